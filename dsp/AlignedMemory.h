@@ -3,6 +3,7 @@
 
 #include "Float4.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 

@@ -1,0 +1,37 @@
+#include "SimdDelayLine.h"
+
+#include "AlignedMemory.h"
+
+#include <algorithm>
+
+namespace quelm
+{
+
+SimdDelayLine::~SimdDelayLine()
+{
+    alignedFree (ring);
+}
+
+void SimdDelayLine::resize (int frames)
+{
+    frames = std::max (frames, 1);
+
+    if (ring == nullptr || size != frames)
+    {
+        releaseAlignedBuffer (&ring);
+        size = frames;
+        sizeF = Float4 ((float) (unsigned int) frames);
+        ring = allocFloat4Array ((std::size_t) frames);
+        delay = Float4::min (delay, sizeF - Float4 (1.0f));
+
+        if (ring == nullptr)
+            return;
+    }
+
+    std::fill (ring, ring + size, Float4());
+    writeIndex = 0;
+    lastOutput = Float4();
+    setDelay (delay);
+}
+
+} // namespace quelm

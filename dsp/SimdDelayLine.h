@@ -1,0 +1,83 @@
+// Ring buffer of Float4 frames read at a per-lane fractional delay.
+#pragma once
+
+#include "Float4.h"
+
+namespace quelm
+{
+
+struct SimdDelayLine
+{
+    Float4* ring = nullptr;   // size frames, 16-byte aligned, owned; null until resize
+    int size = 0;
+    Float4 sizeF;
+    int writeIndex = 0;
+    Float4 readPosition;      // per lane, the frame the next read takes
+    Float4 previousRead;      // per lane, the frame one older (the interpolation partner)
+    Float4 delay;             // per lane, in frames, never negative
+    Float4 fraction;
+    Float4 oneMinusFraction;
+    Float4 lastOutput;        // output of the last tickFeedback
+    Float4 feedback;          // per-lane feedback of tick(), set by the owner
+
+    SimdDelayLine() = default;
+    ~SimdDelayLine();
+    SimdDelayLine (const SimdDelayLine&) = delete;
+    SimdDelayLine& operator= (const SimdDelayLine&) = delete;
+
+    /** (Re)allocates and clears the ring. Never call it from the audio thread. When the
+        allocation fails the ring stays null and the line must not be ticked. */
+    void resize (int frames);
+
+    /** Sets the per-lane delay in frames (1 <= delay <= size - 1 in practice). */
+    void setDelay (Float4 d) noexcept
+    {
+        delay = Float4::max (d, Float4());   // 0 where d <= 0 (and for a NaN lane)
+        const Float4 whole = Float4::truncate (delay);
+
+        readPosition = Float4::wrapBelow (Float4 ((float) writeIndex) - whole, sizeF);
+        const Float4 partner = Float4::wrapBelow (readPosition - Float4 (1.0f), sizeF);
+        previousRead = Float4::gatherPerLane (ring, partner);
+
+        fraction = delay - whole;
+        oneMinusFraction = Float4 (1.0f) - fraction;
+    }
+
+    /** The interpolated read that starts every tick; owners that read inline do the same. */
+    Float4 readInterpolated() noexcept
+    {
+        const Float4 c = Float4::gatherPerLane (ring, readPosition);
+        const Float4 out = fraction * previousRead + oneMinusFraction * c;
+        previousRead = c;
+        return out;
+    }
+
+    /** Moves the read and write positions on by one frame. */
+    void advance() noexcept
+    {
+        readPosition = Float4::wrapAbove (readPosition + Float4 (1.0f), sizeF);
+        if (++writeIndex >= size)
+            writeIndex = 0;
+    }
+
+    /** One frame; feeds back the previous tick's output scaled by g. */
+    Float4 tickFeedback (Float4 in, float g) noexcept
+    {
+        const Float4 out = readInterpolated();
+        ring[writeIndex] = Float4 (g) * lastOutput + in;
+        advance();
+        lastOutput = out;
+        return out;
+    }
+
+    /** One frame; feeds back this tick's output scaled by the feedback field. */
+    Float4 tick (Float4 in) noexcept
+    {
+        const Float4 out = readInterpolated();
+        ring[writeIndex] = feedback * out + in;
+        advance();
+        return out;
+    }
+};
+
+} // namespace quelm
