@@ -7,8 +7,10 @@ namespace quelm
 
 namespace
 {
-    const Float4 one (1.0f);
-    const Float4 two (2.0f);
+    // Functions rather than namespace-scope constants: a design may run during
+    // another file's static initialisation, before such constants would be set.
+    inline Float4 one() noexcept { return Float4 (1.0f); }
+    inline Float4 two() noexcept { return Float4 (2.0f); }
 
     constexpr float pi = 3.1415927f;
     constexpr float twoPi = 6.2831855f;
@@ -17,22 +19,22 @@ namespace
     BiquadCoefficients lowPassFromCotangent (Float4 k, Float4 c) noexcept
     {
         const Float4 kk = k * k;
-        const Float4 n = one / ((c + one) + kk);
-        const Float4 twoN = two * n;
-        return { n, twoN, n, (one - kk) * twoN, ((one - c) + kk) * n };
+        const Float4 n = one() / ((c + one()) + kk);
+        const Float4 twoN = two() * n;
+        return { n, twoN, n, (one() - kk) * twoN, ((one() - c) + kk) * n };
     }
 
     /** The shared tail of the two high-pass designs: d is the normalising denominator. */
     BiquadCoefficients highPassFromTangent (Float4 k, Float4 c, Float4 d) noexcept
     {
         const Float4 kk = k * k;
-        const Float4 n = one / d;
-        return { n, Float4 (-2.0f) * n, n, (two * n) * (kk - one), ((one - c) + kk) * n };
+        const Float4 n = one() / d;
+        return { n, Float4 (-2.0f) * n, n, (two() * n) * (kk - one()), ((one() - c) + kk) * n };
     }
 
     Float4 cotangentOf (Float4 sampleRate, Float4 frequency) noexcept
     {
-        return one / Float4::tan ((Float4 (pi) * frequency) / sampleRate);
+        return one() / Float4::tan ((Float4 (pi) * frequency) / sampleRate);
     }
 
     Float4 tangentOf (Float4 sampleRate, Float4 frequency) noexcept
@@ -69,58 +71,58 @@ namespace
 BiquadCoefficients BiquadCoefficients::makeLowPass (Float4 sampleRate, Float4 frequency) noexcept
 {
     const Float4 k = cotangentOf (sampleRate, frequency);
-    return lowPassFromCotangent (k, Float4::sqrt (two) * k);
+    return lowPassFromCotangent (k, Float4::sqrt (two()) * k);
 }
 
 BiquadCoefficients BiquadCoefficients::makeLowPassQ (Float4 sampleRate, Float4 frequency, Float4 q) noexcept
 {
     const Float4 k = cotangentOf (sampleRate, frequency);
-    return lowPassFromCotangent (k, (one / q) * k);
+    return lowPassFromCotangent (k, (one() / q) * k);
 }
 
 BiquadCoefficients BiquadCoefficients::makeBandPass (Float4 sampleRate, Float4 frequency, Float4 q) noexcept
 {
     const Float4 k = cotangentOf (sampleRate, frequency);
-    const Float4 c = (one / q) * k;
+    const Float4 c = (one() / q) * k;
     const Float4 kk = k * k;
-    const Float4 n = one / ((c + one) + kk);
-    return { (n * k) / q, Float4(), ((Float4() - n) * k) / q, (two * n) * (one - kk), ((one - c) + kk) * n };
+    const Float4 n = one() / ((c + one()) + kk);
+    return { (n * k) / q, Float4(), ((Float4() - n) * k) / q, (two() * n) * (one() - kk), ((one() - c) + kk) * n };
 }
 
 BiquadCoefficients BiquadCoefficients::makeHighPass (Float4 sampleRate, Float4 frequency) noexcept
 {
     const Float4 k = tangentOf (sampleRate, frequency);
-    const Float4 c = Float4::sqrt (two) * k;
-    return highPassFromTangent (k, c, (one + c) + k * k);
+    const Float4 c = Float4::sqrt (two()) * k;
+    return highPassFromTangent (k, c, (one() + c) + k * k);
 }
 
 BiquadCoefficients BiquadCoefficients::makeHighPassQ (Float4 sampleRate, Float4 frequency, Float4 q) noexcept
 {
     const Float4 k = tangentOf (sampleRate, frequency);
-    const Float4 c = (one / q) * k;
-    return highPassFromTangent (k, c, (c + one) + k * k);
+    const Float4 c = (one() / q) * k;
+    return highPassFromTangent (k, c, (c + one()) + k * k);
 }
 
 BiquadCoefficients BiquadCoefficients::makePeak (Float4 sampleRate, Float4 frequency, Float4 q, Float4 gain) noexcept
 {
     const auto t = cookbookTerms (sampleRate, frequency, gain);
     const Float4 alpha = (t.s * Float4 (0.5f)) / q;
-    const Float4 i = one / (one + alpha / t.a);
+    const Float4 i = one() / (one() + alpha / t.a);
     const Float4 b1 = (t.co * Float4 (-2.0f)) * i;
-    return { (one + alpha * t.a) * i, b1, (one - alpha * t.a) * i, b1, (one - alpha / t.a) * i };
+    return { (one() + alpha * t.a) * i, b1, (one() - alpha * t.a) * i, b1, (one() - alpha / t.a) * i };
 }
 
 BiquadCoefficients BiquadCoefficients::makeHighShelf (Float4 sampleRate, Float4 frequency, Float4 q, Float4 gain) noexcept
 {
     const auto t = cookbookTerms (sampleRate, frequency, gain);
     const Float4 beta = (t.s * Float4::sqrt (t.a)) / q;
-    const Float4 p = one + t.a, m = t.a - one;
+    const Float4 p = one() + t.a, m = t.a - one();
     const Float4 u = t.co * m, v = t.co * p;
-    const Float4 i = one / ((p - u) + beta);
+    const Float4 i = one() / ((p - u) + beta);
     return { (((u + p) + beta) * t.a) * i,
              ((Float4 (-2.0f) * t.a) * (v + m)) * i,
              (((u + p) - beta) * t.a) * i,
-             ((m - v) * two) * i,
+             ((m - v) * two()) * i,
              ((p - u) - beta) * i };
 }
 
@@ -128,11 +130,11 @@ BiquadCoefficients BiquadCoefficients::makeLowShelf (Float4 sampleRate, Float4 f
 {
     const auto t = cookbookTerms (sampleRate, frequency, gain);
     const Float4 beta = (t.s * Float4::sqrt (t.a)) / q;
-    const Float4 p = one + t.a, m = t.a - one;
+    const Float4 p = one() + t.a, m = t.a - one();
     const Float4 u = t.co * m, v = t.co * p;
-    const Float4 i = one / ((u + p) + beta);
+    const Float4 i = one() / ((u + p) + beta);
     return { (((p - u) + beta) * t.a) * i,
-             ((two * t.a) * (m - v)) * i,
+             ((two() * t.a) * (m - v)) * i,
              (((p - u) - beta) * t.a) * i,
              ((v + m) * Float4 (-2.0f)) * i,
              ((u + p) - beta) * i };
@@ -143,9 +145,9 @@ BiquadCoefficients BiquadCoefficients::makeEqShelfAndPassLanes (Float4 sampleRat
 {
     const auto lowShelf = makeLowShelf (sampleRate, frequency, q, gain);
     const auto highShelf = makeHighShelf (sampleRate, frequency, q, gain);
-    const auto highPass = flatHighPass ? makeHighShelf (sampleRate, frequency, one, one)
+    const auto highPass = flatHighPass ? makeHighShelf (sampleRate, frequency, one(), one())
                                        : makeHighPassQ (sampleRate, frequency, q);
-    const auto lowPass = flatLowPass ? makeLowShelf (sampleRate, frequency, one, one)
+    const auto lowPass = flatLowPass ? makeLowShelf (sampleRate, frequency, one(), one())
                                      : makeLowPassQ (sampleRate, frequency, q);
 
     auto result = lowShelf;
@@ -158,21 +160,21 @@ BiquadCoefficients BiquadCoefficients::makeEqShelfAndPassLanes (Float4 sampleRat
 BiquadCoefficients BiquadCoefficients::fromUnnormalised (Float4 b0, Float4 b1, Float4 b2,
                                                          Float4 a0, Float4 a1, Float4 a2) noexcept
 {
-    const Float4 inv = one / a0;
+    const Float4 inv = one() / a0;
     return { b0 * inv, b1 * inv, b2 * inv, a1 * inv, a2 * inv };
 }
 
 Float4 BiquadCoefficients::magnitude (Float4 frequency, Float4 sampleRate) const noexcept
 {
-    const Float4 w = ((frequency / sampleRate) * Float4 (pi)) * two;
+    const Float4 w = ((frequency / sampleRate) * Float4 (pi)) * two();
     const Float4 s = Float4::sin (w);
     const Float4 c = Float4::cos (w);
     const Float4 cc = c * c, ss = s * s, cs = c * s;
 
     const Float4 numRe = ((cc * b0 - ss * b0) + c * b1) + b2;
-    const Float4 numIm = (two * b0) * cs + s * b1;
+    const Float4 numIm = (two() * b0) * cs + s * b1;
     const Float4 denRe = ((cc - ss) + c * a1) + a2;
-    const Float4 denIm = s * a1 + two * cs;
+    const Float4 denIm = s * a1 + two() * cs;
 
     return Float4::sqrt (numRe * numRe + numIm * numIm) / Float4::sqrt (denRe * denRe + denIm * denIm);
 }

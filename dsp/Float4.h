@@ -76,7 +76,15 @@ inline SimdVec simdAbs (SimdVec x)
 }
 
 /** Toward zero through int32; NaN and |x| >= 2^31 give -2147483648. */
-inline SimdVec simdTruncate (SimdVec x) { return _mm_cvtepi32_ps (_mm_cvttps_epi32 (x)); }
+inline SimdVec simdTruncate (SimdVec x)
+{
+#if defined (__GNUC__)
+    // The instruction gives -2147483648 out of range; keep the compiler from folding
+    // constant inputs with C's saturating conversion instead (NaN -> 0, 3e9 -> 2^31 - 1).
+    asm ("" : "+x" (x));
+#endif
+    return _mm_cvtepi32_ps (_mm_cvttps_epi32 (x));
+}
 
 /** Lane 0 = (x0 + x1) + (x2 + x3); lanes 1..3 are undefined. */
 inline SimdVec simdHorizontalSum (SimdVec x)
@@ -371,10 +379,10 @@ struct alignas (16) Float4
         return target = simdSelect (_mm_cmpge_ps (a.v, b.v), value.v, target.v);
     }
 
-    /** Lanes below 0 get one period added. */
+    /** Lanes below 0 get one period added; the others keep their exact value (also -0). */
     static Float4 wrapBelow (Float4 x, Float4 period) noexcept
     {
-        return _mm_add_ps (x.v, _mm_and_ps (_mm_cmplt_ps (x.v, _mm_setzero_ps()), period.v));
+        return simdSelect (_mm_cmplt_ps (x.v, _mm_setzero_ps()), _mm_add_ps (x.v, period.v), x.v);
     }
 
     /** Lanes at or above period lose one period (once, not repeatedly). */

@@ -1,0 +1,127 @@
+#include "dsp/SimdDelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace quelm;
+
+namespace
+{
+/** Input frame t: distinct per lane, so a lane reading another lane's data shows. */
+float inputAt (int t, int lane) { return t < 0 ? 0.0f : (float) (t + 1) + 1000.0f * (float) lane; }
+}
+
+// out = (1 - f) × x[t - D] + f × x[t - D - 1]: integer and fractional delays, one per
+// lane, run well past the ring's end so both positions wrap several times.
+TEST (SimdDelayLine, IntegerAndFractionalReads)
+{
+    const float delays[4] = { 1.0f, 1.5f, 7.0f, 12.25f };
+
+    SimdDelayLine line;
+    line.resize (16);
+    line.setDelay (Float4 (delays[0], delays[1], delays[2], delays[3]));
+
+    for (int t = 0; t < 100; ++t)
+    {
+        const Float4 out = line.tick (Float4 (inputAt (t, 0), inputAt (t, 1), inputAt (t, 2), inputAt (t, 3)));
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int d = (int) delays[lane];
+            const float f = delays[lane] - (float) d;
+            const float expected = (1.0f - f) * inputAt (t - d, lane) + f * inputAt (t - d - 1, lane);
+            ASSERT_EQ (out.lane (lane), expected) << "tick " << t << " lane " << lane;
+        }
+    }
+}
+
+// Impulse responses of the two feedback forms at delay 1 and gain 0.5.
+TEST (SimdDelayLine, FeedbackForms)
+{
+    struct Case
+    {
+        const char* name;
+        bool scalarFeedbackOfPreviousOutput;
+        float expected[8];
+    } cases[] = {
+        // Writes the previous tick's output: the loop is one frame longer than the delay.
+        { "tickFeedback", true, { 0, 1, 0, 0.5f, 0, 0.25f, 0, 0.125f } },
+        // Writes this tick's output.
+        { "tick", false, { 0, 1, 0.5f, 0.25f, 0.125f, 0.0625f, 0.03125f, 0.015625f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SimdDelayLine line;
+        line.resize (8);
+        line.setDelay (Float4 (1.0f));
+        line.feedback = Float4 (0.5f);
+        for (int t = 0; t < 8; ++t)
+        {
+            const Float4 in (t == 0 ? 1.0f : 0.0f);
+            const Float4 out = c.scalarFeedbackOfPreviousOutput ? line.tickFeedback (in, 0.5f) : line.tick (in);
+            EXPECT_EQ (out.getLane0(), c.expected[t]) << c.name << " tick " << t;
+            EXPECT_EQ (out.getLane3(), c.expected[t]) << c.name << " tick " << t;
+        }
+    }
+}
+
+TEST (SimdDelayLine, ResizeClampsTheDelayAndSameLengthClears)
+{
+    SimdDelayLine line;
+    line.resize (10000);
+    line.setDelay (Float4 (5000.0f, 10.0f, 998.5f, 2.0f));
+    line.resize (1000);
+    EXPECT_EQ (line.size, 1000);
+    EXPECT_EQ (line.sizeF.getLane0(), 1000.0f);
+    EXPECT_EQ (line.delay.lane (0), 999.0f);
+    EXPECT_EQ (line.delay.lane (1), 10.0f);
+    EXPECT_EQ (line.delay.lane (2), 998.5f);
+
+    for (int t = 0; t < 37; ++t)
+        line.tickFeedback (Float4 (1.0f), 0.5f);
+    Float4* const ring = line.ring;
+    line.resize (1000);
+    EXPECT_EQ (line.ring, ring);   // same length: keeps the allocation
+    EXPECT_EQ (line.writeIndex, 0);
+    EXPECT_EQ (line.delay.lane (1), 10.0f);
+    EXPECT_TRUE (simdIsZero (line.lastOutput));
+    for (int i = 0; i < line.size; ++i)
+        ASSERT_TRUE (simdIsZero (line.ring[i])) << i;
+
+    // After the clear, a delay of 10 frames reads silence for 10 ticks, then the input.
+    for (int t = 0; t < 10; ++t)
+        EXPECT_EQ (line.tick (Float4 (1.0f)).lane (1), 0.0f);
+    EXPECT_EQ (line.tick (Float4 (1.0f)).lane (1), 1.0f);
+}
+
+TEST (SimdDelayLine, NonPositiveAndNaNDelaysReadAtZero)
+{
+    SimdDelayLine line;
+    line.resize (0);   // raised to one frame
+    EXPECT_EQ (line.size, 1);
+    EXPECT_NE (line.ring, nullptr);
+
+    line.resize (32);
+    line.setDelay (Float4 (-3.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f));
+    for (int lane = 0; lane < 4; ++lane)
+        EXPECT_EQ (line.delay.lane (lane), 0.0f);
+    for (int t = 0; t < 100; ++t)
+        ASSERT_FALSE (std::isnan (line.tick (Float4 (1.0f)).getLane2()));
+}
+
+TEST (SimdDelayLine, PositionsWrap)
+{
+    SimdDelayLine line;
+    line.resize (4);
+    line.setDelay (Float4 (3.0f));
+    EXPECT_EQ (line.readPosition.getLane0(), 1.0f);   // 0 - 3 + 4
+    for (int t = 0; t < 3; ++t)
+        line.tick (Float4());
+    EXPECT_EQ (line.writeIndex, 3);
+    EXPECT_EQ (line.readPosition.getLane0(), 0.0f);   // reached 4, one subtraction
+    line.tick (Float4());
+    EXPECT_EQ (line.writeIndex, 0);
+    EXPECT_EQ (line.readPosition.getLane0(), 1.0f);
+}
