@@ -1,0 +1,90 @@
+// The four-slot pedal board that runs first in every block.
+//
+// Every slot owns one pre-built pedal of every type, so choosing a type only
+// changes which of them plays. The board maps its 28 parameters (six knobs
+// and one bypass flag per slot) onto the playing pedals, saves the chosen
+// types as a 16-byte block and processes the slots in order.
+//
+// Threads: process() and setParameter() run on the audio thread and never
+// wait. setPedalType() (message thread), setState() (the host's state thread)
+// and prepare() may run alongside them: each prepares pedals only while their
+// slot is handed over (see SlotHandOver.h).
+#pragma once
+
+#include "pedals/board/Pedal.h"
+#include "pedals/board/PedalTypes.h"
+#include "pedals/board/SlotHandOver.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quelm
+{
+
+class PedalBoard
+{
+public:
+    static constexpr int numSlots = 4;
+    static constexpr int knobsPerSlot = 6;
+    static constexpr int numParameters = numSlots * (knobsPerSlot + 1);
+    static constexpr int stateSize = numSlots * 4;
+
+    /** Builds and initialises every pedal; an allocation failure propagates. */
+    PedalBoard();
+    ~PedalBoard();
+
+    PedalBoard (const PedalBoard&) = delete;
+    PedalBoard& operator= (const PedalBoard&) = delete;
+
+    /** Knob index → the playing pedal's parameter; bypass index → its flag (value > 0.5).
+        Values are clamped to 0..1; indices outside 0..27 are ignored. */
+    void setParameter (int index, float value) noexcept;
+
+    /** The chosen pedal's value, or 1/0 for a bypass index; 0 outside 0..27. */
+    float getParameter (int index);
+
+    /** "Slot 1 param 1" .. "Slot 4 param 6", "Slot 1 bypass" .. "Slot 4 bypass"; "" outside 0..27. */
+    std::string getParameterName (int index) const;
+
+    /** Chooses the slot's types from a type block; any other size prints a message and changes nothing. */
+    void setState (const void* data, int size);
+
+    /** The chosen types as stateSize bytes (little-endian int32 per slot), valid until the next call. */
+    const std::uint8_t* getState();
+
+    /** Switches a slot to a freshly initialised pedal of the type (ids outside 0..14: the empty pedal). */
+    void setPedalType (int slot, PedalType type);
+
+    /** The host's prepare step: every pedal gets the rate, the chosen ones are reset, all are snapped. */
+    void prepare (float newSampleRate);
+
+    /** Runs the slots in order on the frames, in place; at most maxPedalFrames frames. */
+    void process (Float4* frames, int numFrames) noexcept;
+
+    /** The type chosen for the slot (what the views show and the state stores). */
+    PedalType getSelectedType (int slot) const noexcept;
+
+    Pedal* getPedal (int slot, PedalType type) const noexcept;
+    Pedal* getSelectedPedal (int slot) const noexcept { return getPedal (slot, getSelectedType (slot)); }
+
+    float getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
+
+private:
+    /** Serialises the threads that rearrange slots; the audio thread never takes it. */
+    class WriterGuard;
+
+    std::atomic<float> sampleRate { 44100.0f };
+    std::array<std::array<std::unique_ptr<Pedal>, numPedalTypes>, numSlots> pedals;
+    std::array<std::atomic<PedalType>, numSlots> selectedType {};
+    std::array<SlotHandOver, numSlots> handOver;
+    std::array<std::uint8_t, stateSize> stateBuffer {};
+    std::atomic_flag writerBusy = ATOMIC_FLAG_INIT;
+
+    /** The slot's pedal for the audio side; pair with handOver[slot].release (type). */
+    Pedal& acquirePlayingPedal (int slot, PedalType& acquiredType) noexcept;
+};
+
+} // namespace quelm

@@ -1,0 +1,137 @@
+#include "pedals/delay/DelayPedal.h"
+
+#include "pedals/board/SampleRate.h"
+
+#include <cmath>
+
+namespace quelm
+{
+
+float PDLDelay::delaySamplesForTime (float t, float rate) noexcept
+{
+    return rate / ((1.0f - std::pow (t, 0.25f)) * 19.0f + 1.0f);
+}
+
+void PDLDelay::init()
+{
+    line.resize (lineFramesFor (sampleRate.getLane0()));
+    for (int i = 0; i < 6; ++i)
+        setParameter (i, defaults[i]);
+}
+
+void PDLDelay::reset()
+{
+    lowPass.reset();
+    highPass.reset();
+    if (line.ring != nullptr)
+        line.resize (line.size);   // same length: clears frames and positions, keeps the allocation
+}
+
+void PDLDelay::setSampleRate (float newSampleRate)
+{
+    const float rate = sanePedalSampleRate (newSampleRate);
+    sampleRate = Float4 (rate);
+    line.resize (lineFramesFor (rate));
+}
+
+void PDLDelay::setParameter (int index, float value)
+{
+    switch (index)
+    {
+        case 0: time = value; break;
+        case 1: feedback = value; break;
+        case 2: highPassSetting = value; break;
+        case 3: lowPassSetting = value; break;
+        case 4: haas = value; break;
+        case 5: mixSmoother.setTargetForBlock (value, 256); break;
+        default: break;
+    }
+}
+
+float PDLDelay::getParameter (int index)
+{
+    switch (index)
+    {
+        case 0: return time;
+        case 1: return feedback;
+        case 2: return highPassSetting;
+        case 3: return lowPassSetting;
+        case 4: return haas;
+        case 5: return mixSmoother.target;
+        default: return 0.0f;
+    }
+}
+
+float PDLDelay::getDefaultParameter (int index)
+{
+    return index >= 0 && index < 6 ? defaults[index] : 0.0f;
+}
+
+const char* PDLDelay::getParameterName (int index)
+{
+    static const char* const names[] = { "Time", "Feedback", "HP", "LP", "Haas", "Mix" };
+    return index >= 0 && index < 6 ? names[index] : "";
+}
+
+void PDLDelay::snapSmoothing()
+{
+    reset();
+
+    const Float4 base (delaySamplesForTime (time, sampleRate.getLane0()));
+    delayRamp.current = base;
+    delayRamp.target = base;
+    delayRamp.step = Float4();
+    delayRamp.countdown = 0;
+    delayRamp.rampLength = 256;
+
+    feedbackSmoother.snap (feedbackGain());
+    lowPassSmoother.snap (lowPassFrequency());
+    highPassSmoother.snap (highPassFrequency());
+    mixSmoother.snap (mixSmoother.target);
+}
+
+void PDLDelay::process (Float4* frames, int numFrames)
+{
+    if (numFrames <= 0 || line.ring == nullptr)
+        return;
+
+    const float sr = sampleRate.getLane0();
+    const float base = delaySamplesForTime (time, sr);
+    const float longer = std::fabs (haas - 0.5f) * 0.05f * sr + base;
+
+    // Keeps the read inside the line whatever the parameters hold.
+    const Float4 longest ((float) (line.size - 1));
+    const Float4 target = haas < 0.5f ? Float4 (longer, base, 0.0f, 0.0f) : Float4 (base, longer, 0.0f, 0.0f);
+    delayRamp.target = Float4::min (Float4::max (target, Float4()), longest);
+
+    // The glide restarts on every block, so the delay never jumps.
+    const int glideLength = (int) (sr * 0.2f);
+    delayRamp.countdown = delayRamp.rampLength = glideLength > 0 ? glideLength : 1;
+    delayRamp.step = (delayRamp.target - delayRamp.current) / Float4 ((float) delayRamp.rampLength);
+
+    feedbackSmoother.setTargetForBlock (feedbackGain(), numFrames);
+    lowPassSmoother.setTargetForBlock (lowPassFrequency(), numFrames);
+    highPassSmoother.setTargetForBlock (highPassFrequency(), numFrames);
+
+    const Float4 lowPassQ (1.2f);
+    const Float4 highPassQ (0.7f);
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const Float4 x = frames[i];
+
+        line.setDelay (delayRamp.next());
+        lowPass.setCoefficients (BiquadCoefficients::makeLowPassQ (sampleRate, Float4 (lowPassSmoother.next()), lowPassQ));
+        highPass.setCoefficients (BiquadCoefficients::makeHighPassQ (sampleRate, Float4 (highPassSmoother.next()), highPassQ));
+
+        const float m = mixSmoother.next();
+        const float g = feedbackSmoother.next();
+
+        const Float4 echo = line.tickFeedback (x, g);
+        const Float4 wet = highPass.process (lowPass.process (echo));
+
+        frames[i] = Float4 (1.0f - m) * x + Float4 (m) * wet;
+    }
+}
+
+} // namespace quelm

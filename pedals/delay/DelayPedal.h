@@ -1,0 +1,76 @@
+// Stereo echo: a feedback delay line whose time glides to its target, a Haas
+// offset on one side and high-/low-pass filters on the echoes only.
+#pragma once
+
+#include "dsp/Biquad.h"
+#include "dsp/Float4.h"
+#include "dsp/ParamSmoother.h"
+#include "dsp/SimdDelayLine.h"
+#include "pedals/board/Pedal.h"
+
+namespace quelm
+{
+
+class PDLDelay : public Pedal
+{
+public:
+    PDLDelay() = default;
+
+    void init() override;
+    void reset() override;
+    void setSampleRate (float newSampleRate) override;
+    int getNumParameters() override { return 6; }
+    void setParameter (int index, float value) override;
+    float getParameter (int index) override;
+    float getDefaultParameter (int index) override;
+    const char* getName() override { return "Delay"; }
+    const char* getParameterName (int index) override;
+    void snapSmoothing() override;
+    void process (Float4* frames, int numFrames) override;
+
+    /** Delay time in samples for a normalised Time value. */
+    static float delaySamplesForTime (float time, float sampleRate) noexcept;
+
+    /** A per-lane linear glide of the delay in samples, restarted every block. */
+    struct DelayRamp
+    {
+        Float4 current, target, step;
+        int countdown = 0;
+        int rampLength = 256;
+
+        Float4 next() noexcept
+        {
+            if (countdown > 0)
+            {
+                current += step;
+                --countdown;
+                return current;
+            }
+            return target;
+        }
+    };
+
+    SimdBiquad lowPass;
+    SimdBiquad highPass;
+    SimdDelayLine line;
+    float time = 0.0f;            // read by the delay pedal view
+    DelayRamp delayRamp;
+    float haas = 0.0f;
+    float feedback = 0.0f;
+    ParamSmoother feedbackSmoother;
+    float lowPassSetting = 0.0f;
+    ParamSmoother lowPassSmoother;
+    float highPassSetting = 0.0f;
+    ParamSmoother highPassSmoother;
+    ParamSmoother mixSmoother;
+    Float4 sampleRate { 44100.0f };
+    const float defaults[6] = { 0.05f, 0.2f, 0.0f, 0.35f, 0.5f, 0.3f };
+
+private:
+    int lineFramesFor (float rate) const noexcept { return (int) (rate * 1.5f); }
+    float feedbackGain() const noexcept { return (float) (0.9 * (double) feedback); }
+    float lowPassFrequency() const noexcept { return lowPassSetting * lowPassSetting * 10000.0f + 100.0f; }
+    float highPassFrequency() const noexcept { return highPassSetting * highPassSetting * 5000.0f + 20.0f; }
+};
+
+} // namespace quelm

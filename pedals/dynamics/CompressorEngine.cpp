@@ -1,0 +1,91 @@
+#include "pedals/dynamics/CompressorEngine.h"
+
+#include "dsp/SimdConstants.h"
+
+#include <new>
+
+namespace quelm
+{
+
+CompressorEngine::CompressorEngine()
+    : lookAheadRing (makeAlignedArray<Float4> (ringSize))
+{
+    if (lookAheadRing == nullptr)
+        throw std::bad_alloc();
+
+    setRatio (Float4 (1.0f));
+    setKnee (Float4());
+    setSampleRate (Float4 (44100.0f));
+}
+
+namespace
+{
+    /** 1 - exp (-1 / (t × rate)) per lane. */
+    Float4 timeCoefficient (Float4 seconds, Float4 rate) noexcept
+    {
+        return Float4 (1.0f) - Float4::exp (Float4 (-1.0f) / (seconds * rate));
+    }
+}
+
+void CompressorEngine::setAttackTime (Float4 seconds) noexcept
+{
+    attackTime = seconds;
+    attackCoefficient = timeCoefficient (seconds, sampleRate);
+}
+
+void CompressorEngine::setReleaseTime (Float4 seconds) noexcept
+{
+    releaseTime = seconds;
+    releaseCoefficient = timeCoefficient (seconds, sampleRate);
+}
+
+void CompressorEngine::setSampleRate (Float4 newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    lookAheadFrames = sampleRate * lookAheadTime;
+    writeIndex = 0;
+    readPosition = Float4::wrapAbove (ringSizeF - lookAheadFrames, ringSizeF);
+    setAttackTime (attackTime);
+    setReleaseTime (releaseTime);
+    envelope = Float4();
+}
+
+void CompressorEngine::setRatio (Float4 newRatio) noexcept
+{
+    ratio = newRatio;
+    ratioReciprocal = Float4 (1.0f) / ratio;
+    slope = ratioReciprocal - Float4 (1.0f);
+}
+
+void CompressorEngine::setKnee (Float4 width) noexcept
+{
+    knee = width;
+    halfKnee = width * Float4 (0.5f);
+    doubleKnee = width * Float4 (2.0f);
+}
+
+Float4 CompressorEngine::computeGain (Float4 sidechain) noexcept
+{
+    const auto& k = simdConstants();
+
+    // Level in dB; silence reads as -500 dB.
+    const Float4 magnitude = Float4::abs (sidechain);
+    Float4 level = (k.kTwenty * Float4::log (magnitude)) / k.kLn10;
+    Float4::assignIfLessOrEqual (level, magnitude, Float4(), Float4 (-500.0f));
+
+    // Gain change: above the knee, below it, or on the knee's curve.
+    const Float4 intoKnee = level - threshold + halfKnee;
+    Float4 change = (slope * (intoKnee * intoKnee)) / doubleKnee;
+    Float4::assignIfLess (change, level, threshold - halfKnee, Float4());
+    Float4::assignIfGreaterOrEqual (change, level, threshold + halfKnee, slope * (level - threshold));
+
+    // Attack while the reduction grows, release while it shrinks.
+    const Float4 changeSquared = change * change;
+    Float4 c = releaseCoefficient;
+    Float4::assignIfLess (c, envelope, changeSquared, attackCoefficient);
+    envelope = (Float4 (1.0f) - c) * envelope + c * changeSquared;
+
+    return Float4::exp (((makeupGain - Float4::sqrt (envelope)) / k.kTwenty) * k.kLn10);
+}
+
+} // namespace quelm

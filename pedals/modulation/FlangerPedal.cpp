@@ -1,0 +1,143 @@
+#include "pedals/modulation/FlangerPedal.h"
+
+#include "pedals/board/SampleRate.h"
+#include "pedals/modulation/NormalisedValue.h"
+
+#include <algorithm>
+#include <new>
+
+namespace quelm
+{
+
+namespace
+{
+    constexpr int lfoTableSize = 10000;
+    constexpr int lineFrames = 10000;
+    const char* const parameterNames[] = { "Speed", "Amount", "Feedback", "Tone", "Mix" };
+}
+
+PDLFlanger::PDLFlanger()
+{
+    if (lfo.init (lfoTableSize).table == nullptr)
+        throw std::bad_alloc();
+}
+
+void PDLFlanger::init()
+{
+    line.resize (lineFrames);
+
+    for (int i = 0; i < 5; ++i)
+        smootherFor (i)->snap (defaults[i]);
+
+    rateScale = Float4 (1.0f);
+}
+
+void PDLFlanger::reset()
+{
+    lowPass.reset();
+
+    if (line.ring != nullptr)
+        line.resize (line.size);
+}
+
+void PDLFlanger::setSampleRate (float newSampleRate)
+{
+    newSampleRate = sanePedalSampleRate (newSampleRate);
+    sampleRate = Float4 (newSampleRate);
+
+    if (newSampleRate > 20000.0f)
+        rateScale = Float4 (newSampleRate / 44100.0f);
+
+    maxToneCutoff = 0.49f * newSampleRate;
+    designedCutoff = -1.0f;
+}
+
+ParamSmoother* PDLFlanger::smootherFor (int index) noexcept
+{
+    switch (index)
+    {
+        case 0: return &speedSmoother;
+        case 1: return &amountSmoother;
+        case 2: return &feedbackSmoother;
+        case 3: return &toneSmoother;
+        case 4: return &mixSmoother;
+        default: return nullptr;
+    }
+}
+
+void PDLFlanger::setParameter (int index, float value)
+{
+    if (auto* s = smootherFor (index))
+        s->setTargetForBlock (clampNormalised (value), 256);
+}
+
+float PDLFlanger::getParameter (int index)
+{
+    const auto* s = smootherFor (index);
+    return s != nullptr ? s->target : 0.0f;
+}
+
+float PDLFlanger::getDefaultParameter (int index)
+{
+    return index >= 0 && index < 5 ? defaults[index] : 0.0f;
+}
+
+const char* PDLFlanger::getParameterName (int index)
+{
+    return index >= 0 && index < 5 ? parameterNames[index] : "";
+}
+
+void PDLFlanger::snapSmoothing()
+{
+    if (line.ring != nullptr)
+        line.resize (line.size);
+
+    setSampleRate (sampleRate.getLane0());
+
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* s = smootherFor (i);
+        s->snap (s->target);
+    }
+
+    lowPass.reset();
+}
+
+void PDLFlanger::process (Float4* frames, int numFrames)
+{
+    if (line.ring == nullptr)
+        return;
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const Float4 x = frames[i];
+
+        const float tone = toneSmoother.next();
+        const float cutoff = std::min (tone * tone * 14800.0f + 200.0f, maxToneCutoff);
+        if (cutoff != designedCutoff)
+        {
+            // The design depends on the cutoff alone: an unchanged one gives the same coefficients.
+            lowPass.setCoefficients (BiquadCoefficients::makeLowPass (sampleRate, Float4 (cutoff)));
+            designedCutoff = cutoff;
+        }
+
+        const float s = speedSmoother.next();
+        lfo.increment = Float4 (s * (float) lfoTableSize) / sampleRate;
+
+        const float a = amountSmoother.next();
+        const Float4 l = lfo.tick();
+
+        line.feedback = Float4 (0.7f * feedbackSmoother.next());
+
+        line.setDelay (Float4 (15.0f) * rateScale + ((Float4 (200.0f) * rateScale) * Float4 (a)) * l);
+
+        // The feedback takes this frame's read, before the tone filter.
+        const Float4 e = line.tick (x);
+        const Float4 w = lowPass.process (e);
+
+        const float m = mixSmoother.next();
+        frames[i] = Float4 (1.0f - m) * x + Float4 (m) * w;
+    }
+}
+
+} // namespace quelm

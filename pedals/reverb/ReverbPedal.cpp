@@ -1,0 +1,120 @@
+#include "pedals/reverb/ReverbPedal.h"
+
+#include "pedals/board/SampleRate.h"
+
+#include <algorithm>
+#include <new>
+
+namespace quelm
+{
+
+PDLReverb::PDLReverb()
+    : leftBuffer (makeAlignedArray<float> (maxPedalFrames)),
+      rightBuffer (makeAlignedArray<float> (maxPedalFrames))
+{
+    if (leftBuffer == nullptr || rightBuffer == nullptr)
+        throw std::bad_alloc();
+
+    reverbParameters.roomSize = 0.5f;
+    reverbParameters.damping = 0.5f;
+    reverbParameters.wetLevel = 0.33f;
+    reverbParameters.dryLevel = 0.4f;
+    reverbParameters.width = 1.0f;
+    reverbParameters.freezeMode = 0.0f;
+}
+
+void PDLReverb::init()
+{
+    reverbParameters.damping = defaults[1];
+    reverbParameters.wetLevel = defaults[3];
+    reverbParameters.dryLevel = 1.0f - defaults[3];
+    reverbParameters.freezeMode = 0.0f;
+    reverbParameters.roomSize = defaults[2];
+    reverbParameters.width = defaults[0];
+    reverb.setParameters (reverbParameters);
+    reverb.setSampleRate (44100.0);
+}
+
+void PDLReverb::reset()
+{
+    reverb.reset();
+}
+
+void PDLReverb::snapSmoothing()
+{
+    reverb.reset();
+}
+
+void PDLReverb::setSampleRate (float newSampleRate)
+{
+    // The reverb's shortest line must keep at least one sample.
+    reverb.setSampleRate ((double) sanePedalSampleRate (newSampleRate));
+}
+
+void PDLReverb::setParameter (int index, float value)
+{
+    switch (index)
+    {
+        case 0: reverbParameters.width = value; break;
+        case 1: reverbParameters.damping = value; break;
+        case 2: reverbParameters.roomSize = value; break;
+        case 3:
+            reverbParameters.wetLevel = value;
+            reverbParameters.dryLevel = 1.0f - value;
+            break;
+        default: break;
+    }
+}
+
+float PDLReverb::getParameter (int index)
+{
+    switch (index)
+    {
+        case 0: return reverbParameters.width;
+        case 1: return reverbParameters.damping;
+        case 2: return reverbParameters.roomSize;
+        case 3: return reverbParameters.wetLevel;
+        default: return 0.0f;
+    }
+}
+
+float PDLReverb::getDefaultParameter (int index)
+{
+    return index >= 0 && index < 4 ? defaults[index] : 0.0f;
+}
+
+const char* PDLReverb::getParameterName (int index)
+{
+    static const char* const names[] = { "Width", "Damping", "Size", "Mix" };
+    return index >= 0 && index < 4 ? names[index] : "";
+}
+
+void PDLReverb::process (Float4* frames, int numFrames)
+{
+    if (numFrames <= 0)
+        return;
+
+    reverb.setParameters (reverbParameters);
+
+    // The buffers hold maxPedalFrames; a longer call is taken in pieces.
+    for (int start = 0; start < numFrames; start += maxPedalFrames)
+    {
+        const int n = std::min (numFrames - start, maxPedalFrames);
+        Float4* const block = frames + start;
+        float* const left = leftBuffer.get();
+        float* const right = rightBuffer.get();
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = 0.5f * block[i].getLane0();
+            right[i] = 0.5f * block[i].getLane1();
+        }
+
+        reverb.processStereo (left, right, n);
+
+        for (int i = 0; i < n; ++i)
+            block[i] = Float4 (left[i], right[i], 0.0f, 0.0f);
+    }
+}
+
+} // namespace quelm

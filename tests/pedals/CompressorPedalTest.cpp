@@ -1,0 +1,156 @@
+#include "PedalTestSupport.h"
+
+#include "pedals/dynamics/CompressorPedal.h"
+
+#include <gtest/gtest.h>
+
+using namespace quelm;
+using namespace quelm::test;
+
+namespace
+{
+/** A Nyquist-rate square of the given peak: the 80 Hz sidechain high-pass passes it
+    unchanged, so the detector sees a constant level. */
+Frames nyquistFrames (int n, float amplitude)
+{
+    Frames frames ((std::size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        const float s = (i & 1) != 0 ? -amplitude : amplitude;
+        frames[(std::size_t) i] = Float4 (s, s, 0.0f, 0.0f);
+    }
+    return frames;
+}
+
+double levelDb (float amplitude) { return 20.0 * std::log10 ((double) amplitude); }
+float amplitudeForDb (double db) { return (float) std::pow (10.0, db / 20.0); }
+
+/** 10:1 above the 2 dB knee; on the knee the quadratic joins both lines. */
+double expectedChangeDb (double level, double threshold)
+{
+    if (level >= threshold + 1.0)
+        return -0.9 * (level - threshold);
+    if (level < threshold - 1.0)
+        return 0.0;
+    const double into = level - threshold + 1.0;
+    return -0.9 * into * into / 4.0;
+}
+
+struct Compressor
+{
+    explicit Compressor (float sustain, float output = 0.5f, float type = 0.0f)
+    {
+        prepareAsSelected (pedal);
+        pedal.setParameter (0, sustain);
+        pedal.setParameter (1, output);
+        pedal.setParameter (2, type);
+        pedal.snapSmoothing();
+    }
+
+    /** Output gain in dB per frame of lane 0 for a Nyquist square of the given level. */
+    std::vector<double> gainDbTrace (const Frames& input)
+    {
+        Frames frames = input;
+        processInBlocks (pedal, frames, 256);
+        std::vector<double> trace;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            trace.push_back (toDb (std::fabs (frames[i].getLane0() / input[i].getLane0())));
+        return trace;
+    }
+
+    PDLCompressor pedal;
+};
+}
+
+TEST (CompressorPedal, StaticCurveWithKneeAndMakeUp)
+{
+    for (float sustain : { 0.0f, 0.5f, 1.0f })
+    {
+        const double threshold = -48.0 * sustain;
+        const double makeUp = 21.6 * sustain;
+
+        for (double offset : { -6.0, -1.0, -0.5, 0.0, 0.5, 1.0, 3.0, 10.0 })
+        {
+            const double level = threshold + offset;
+            Compressor c (sustain);
+            const auto trace = c.gainDbTrace (nyquistFrames (48000, amplitudeForDb (level)));
+
+            const double expected = makeUp + expectedChangeDb (levelDb (amplitudeForDb (level)), threshold);
+            EXPECT_NEAR (trace.back(), expected, 0.01) << "Sustain " << sustain << ", " << offset << " dB from the threshold";
+        }
+    }
+}
+
+TEST (CompressorPedal, OutputIsLinearAroundUnity)
+{
+    for (float output : { 0.0f, 0.25f, 0.5f, 1.0f })
+    {
+        Compressor c (0.0f, output);
+        Frames frames = nyquistFrames (1000, 0.1f);
+        processInBlocks (c.pedal, frames, 256);
+        EXPECT_FLOAT_EQ (frames.back().getLane1(), -0.1f * 2.0f * output) << output;
+    }
+}
+
+TEST (CompressorPedal, TypeChoosesAttackAndRelease)
+{
+    struct Case { float type; double attack, release; };
+    const Case cases[] = { { 0.0f, 0.001, 0.05 }, { 0.49f, 0.001, 0.05 }, { 0.5f, 0.02, 0.2 }, { 1.0f, 0.02, 0.2 } };
+
+    const float sustain = 0.5f;             // threshold -24 dB, make-up 10.8 dB
+    const double loud = -24.0 + 11.0;       // reduction 9.9 dB once settled
+    const double settled = 9.9;
+
+    for (const auto& c : cases)
+    {
+        Compressor comp (sustain, 0.5f, c.type);
+        const int attackFrames = (int) (6 * c.attack * testRate);
+        const int releaseFrames = (int) (6 * c.release * testRate);
+
+        Frames input = nyquistFrames (attackFrames + releaseFrames, amplitudeForDb (loud));
+        for (int i = attackFrames; i < (int) input.size(); ++i)
+            input[(std::size_t) i] = Float4::multiplyByScalar (input[(std::size_t) i], amplitudeForDb (-20.0));
+        const auto trace = comp.gainDbTrace (input);
+
+        // The detector smooths the squared reduction: one time constant brings it to
+        // sqrt (1 - 1/e) of the way in, and back to sqrt (1/e) of it on the way out.
+        const double makeUp = 10.8;
+        std::size_t attackAt = 0, releaseAt = (std::size_t) attackFrames;
+        while (makeUp - trace[attackAt] < settled * std::sqrt (1.0 - std::exp (-1.0)))
+            ++attackAt;
+        while (makeUp - trace[releaseAt] > settled * std::sqrt (std::exp (-1.0)))
+            ++releaseAt;
+
+        EXPECT_NEAR ((double) attackAt / testRate, c.attack, 0.03 * c.attack) << "Type " << c.type;
+        EXPECT_NEAR ((double) (releaseAt - (std::size_t) attackFrames) / testRate, c.release, 0.03 * c.release) << "Type " << c.type;
+    }
+}
+
+TEST (CompressorPedal, RestartFadeCrossfadesFromDryOver2048Samples)
+{
+    Compressor c (0.0f, 1.0f);   // processed = twice the input below the threshold
+    c.pedal.restartFade();
+
+    Frames frames = nyquistFrames (3000, 0.25f);
+    processInBlocks (c.pedal, frames, 512);
+
+    auto gainAt = [&] (std::size_t i) { return frames[i].getLane0() / (i % 2 != 0 ? -0.25f : 0.25f); };
+    EXPECT_FLOAT_EQ (gainAt (0), 1.0f + 1.0f / 2048.0f);
+    EXPECT_FLOAT_EQ (gainAt (1023), 1.0f + 1024.0f / 2048.0f);
+    EXPECT_FLOAT_EQ (gainAt (2047), 2.0f);
+    EXPECT_FLOAT_EQ (gainAt (2999), 2.0f);
+}
+
+TEST (CompressorPedal, SilentLaneTendsToTheMakeUpGain)
+{
+    CompressorEngine engine;
+    engine.setRatio (Float4 (10.0f));
+    engine.setKnee (Float4 (2.0f));
+    engine.threshold = Float4 (-48.0f);
+    engine.makeupGain = Float4 (21.6f);
+    engine.envelope = Float4 (25.0f);
+
+    for (int i = 0; i < 48000; ++i)
+        engine.computeGain (Float4());
+    EXPECT_NEAR (engine.computeGain (Float4()).getLane2(), std::pow (10.0, 21.6 / 20.0), 1.0e-3);
+}

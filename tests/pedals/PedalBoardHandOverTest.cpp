@@ -1,0 +1,114 @@
+// Type switches on one thread while another processes: no pedal is prepared
+// while it plays, and the audio side never waits.
+#include "PedalTestSupport.h"
+
+#include "pedals/board/PedalBoard.h"
+#include "pedals/board/SlotHandOver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+using namespace quelm;
+using namespace quelm::test;
+
+TEST (SlotHandOver, ParkedSlotPlaysEmpty)
+{
+    SlotHandOver slot;
+    slot.publish (4);
+    const PedalType acquired = slot.acquire();
+    EXPECT_EQ (acquired, 4);
+    slot.release (acquired);
+
+    slot.park();
+    EXPECT_EQ (slot.acquire(), 0);
+    slot.publish (7);
+    EXPECT_EQ (slot.acquire(), 7);
+    slot.release (7);
+}
+
+TEST (SlotHandOver, WriterWaitsForTheUseInFlight)
+{
+    SlotHandOver slot;
+    slot.publish (3);
+    const PedalType playing = slot.acquire();   // the audio thread is inside process
+    ASSERT_EQ (playing, 3);
+
+    std::atomic<bool> prepared { false };
+    std::thread writer ([&]
+    {
+        // Switching back to the same type: its pedal is the one still playing.
+        slot.park();
+        slot.waitUntilIdle();
+        prepared = true;
+        slot.publish (3);
+    });
+
+    // However long the writer gets, it must not pass the wait while the use lasts.
+    for (int i = 0; i < 20 && ! prepared; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    EXPECT_FALSE (prepared);
+
+    slot.release (playing);
+    writer.join();
+    EXPECT_TRUE (prepared);
+    EXPECT_EQ (slot.publishedType(), 3);
+}
+
+TEST (PedalBoardHandOver, SwitchingWhileProcessing)
+{
+    PedalBoard board;
+    board.prepare (testRate);
+
+    std::atomic<bool> writerDone { false };
+    std::atomic<int> blocksProcessed { 0 };
+    bool allFinite = true;
+
+    std::thread audio ([&]
+    {
+        const ScopedFlushDenormals audioThreadMode;
+        Frames frames = noiseFrames (512, 0.3f, 9);
+        int block = 0;
+        while (! writerDone.load() || block < 200)
+        {
+            for (int i = 0; i < PedalBoard::numParameters; ++i)
+                board.setParameter (i, i < 24 ? (float) ((block + i) % 10) * 0.1f : 0.0f);
+
+            const int n = 1 + (block * 37) % 512;
+            board.process (frames.data(), n);
+            for (int i = 0; i < n; ++i)
+            {
+                const Float4 f = frames[(std::size_t) i];
+                if (! (std::isfinite (f.getLane0()) && std::isfinite (f.getLane1())))
+                    allFinite = false;
+                frames[(std::size_t) i] = Float4 (0.3f * std::sin (0.01f * (float) (block * 512 + i)), 0.1f, 0.0f, 0.0f);
+            }
+            ++block;
+            blocksProcessed.store (block);
+        }
+    });
+
+    std::mt19937 random (42);
+    for (int i = 0; i < 600; ++i)
+    {
+        const int slot = (int) (random() % PedalBoard::numSlots);
+        const PedalType type = (PedalType) (random() % numPedalTypes);
+        board.setPedalType (slot, type);
+
+        if (i % 50 == 0)
+        {
+            const std::int32_t block[] = { (std::int32_t) (random() % 15), 1, 9, (std::int32_t) (random() % 15) };
+            board.setState (block, (int) sizeof (block));
+        }
+        if (i % 4 == 0)
+            board.setPedalType (slot, type);   // the same type again: its own pedal is still playing
+    }
+    writerDone = true;
+    audio.join();
+
+    EXPECT_TRUE (allFinite);
+    EXPECT_GE (blocksProcessed.load(), 200);
+}
