@@ -3,14 +3,22 @@
 # Safe to re-run: when everything is present it only checks and returns.
 set -eu
 
+# Debian's JUCE leaves zlib, libpng and libjpeg to the system's libraries;
+# fst-dev provides the VST2 interface; libclang-rt-19-dev carries the
+# RealtimeSanitizer runtime for the real-time safety test.
 PACKAGES="cmake ninja-build g++ pkg-config juce-modules-source fst-dev \
+zlib1g-dev libpng-dev libjpeg-dev \
 libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev \
 libxinerama-dev libxcursor-dev libgtest-dev libgmock-dev libbenchmark-dev \
-xvfb xauth"
+libclang-rt-19-dev xvfb xauth"
 
+# One dpkg query for the whole list keeps a re-run quick.
+# shellcheck disable=SC2086
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' $PACKAGES 2>/dev/null \
+    | awk '/ install ok installed$/ { print $1 }')
 missing=""
 for p in $PACKAGES; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    if ! printf '%s\n' "$installed" | grep -qx "$p"; then
         missing="$missing $p"
     fi
 done

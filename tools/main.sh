@@ -1,16 +1,45 @@
 #!/bin/sh
-# The main job: builds everything and runs the benchmarks.
+# The main job: installs what is missing, builds everything, then runs the
+# benchmarks. With --render-demo it instead installs the plug-ins into the
+# per-user folders hosts search (~/.vst3, ~/.vst) and renders the demo riff
+# through the installed VST3 with the headless host.
 set -eu
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh
+# The job run without an argument; becomes render_demo once the plug-in's
+# processor exists.
+DEFAULT_JOB=run_benchmarks
 
 BUILD_DIR=${QUELM_BUILD_DIR:-build}
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+build_all() {
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}
 
-for bench in "$BUILD_DIR"/bench/*/quelm_*_bench; do
-    echo "== $bench"
-    "$bench"
-done
+run_benchmarks() {
+    for bench in "$BUILD_DIR"/bench/*/quelm_*_bench; do
+        echo "== $bench"
+        "$bench"
+    done
+}
+
+render_demo() {
+    cmake --build "$BUILD_DIR" --target quelm_install_user_plugins
+    "$BUILD_DIR/tools/host/quelm-host" "$HOME/.vst3/QUELM.vst3" \
+        --output "$BUILD_DIR/quelm-demo.wav"
+}
+
+case "${1:-}" in
+    "") job=$DEFAULT_JOB ;;
+    --benchmarks) job=run_benchmarks ;;
+    --render-demo) job=render_demo ;;
+    *)
+        echo "usage: tools/main.sh [--benchmarks | --render-demo]" >&2
+        exit 2
+        ;;
+esac
+
+tools/install-deps.sh
+build_all
+$job

@@ -1,0 +1,31 @@
+// VST 2.x interface for JUCE's VST wrapper and VST host, served by Debian's
+// fst-dev headers. FST2VST makes fst spell its types and constants the way
+// the wrapper expects.
+#pragma once
+
+#ifndef FST2VST
+ #define FST2VST 1
+#endif
+
+// fst declares a speaker arrangement's speaker list as a flexible array, so
+// sizeof gives the 8-byte header alone. Hosts and JUCE's VST code size it
+// with the interface's eight speakers in it (JUCE allocates sizeof plus the
+// speakers past eight, then writes every speaker): with fst's form that
+// writes past the end of the allocation. Keep fst's type under another name
+// and declare the eight-speaker form; the layout up to the list is the same.
+#define VstSpeakerArrangement QuelmFstUnsizedSpeakerArrangement
+
+// fst marks its own open questions with #warning; they are not ours to fix.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wcpp"
+#include <pluginterfaces/fst/fst.h>
+#pragma GCC diagnostic pop
+
+#undef VstSpeakerArrangement
+
+typedef struct
+{
+    int type;
+    int numChannels;
+    VstSpeakerProperties speakers[8];
+} VstSpeakerArrangement;

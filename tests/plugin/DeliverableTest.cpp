@@ -1,0 +1,311 @@
+// Loads the built deliverables, QUELM.vst3 and QUELM.so, through JUCE's own
+// plug-in hosting, as a host does, and checks what a host sees through each
+// format wrapper.
+
+#include "tools/host/PluginHosting.h"
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace
+{
+
+using quelm::host::PluginFormat;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+struct Deliverable
+{
+    const char* label;
+    const char* path;
+    PluginFormat format;
+    const char* version;    // as JUCE's host reads it through the format
+    const char* category;
+};
+
+void PrintTo (const Deliverable& deliverable, std::ostream* out)
+{
+    *out << deliverable.label;
+}
+
+const Deliverable deliverables[] = {
+    { "VST3", QUELM_TEST_VST3_BUNDLE, PluginFormat::vst3, "1.0.0", "Fx" },
+    // VST2 reports the version as a decimal number; JUCE's host reads 1000
+    // as four parts.
+    { "VST2", QUELM_TEST_VST2_BINARY, PluginFormat::vst2, "1.0.0.0", "Effect" },
+};
+
+// A layout without an input bus is not here: JUCE's VST3 wrapper answers a
+// host that switches the input bus off by feeding the processor silence in
+// its current layout, so only the processor's own tests can see it refused.
+struct LayoutCase
+{
+    const char* label;
+    juce::AudioChannelSet input;
+    juce::AudioChannelSet output;
+    bool accepted;
+};
+
+const LayoutCase layoutCases[] = {
+    { "mono to mono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
+    { "mono to stereo", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), true },
+    { "stereo to stereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
+    { "stereo to mono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
+    { "LCR to LCR", juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::createLCR(), false },
+};
+
+juce::AudioProcessor::BusesLayout makeLayout (const LayoutCase& layout)
+{
+    juce::AudioProcessor::BusesLayout result;
+    result.inputBuses.add (layout.input);
+    result.outputBuses.add (layout.output);
+    return result;
+}
+
+// The VST2 interface of a hosted VST2 plug-in.
+AEffect* vst2Effect (juce::AudioPluginInstance& plugin)
+{
+    struct Finder : juce::ExtensionsVisitor
+    {
+        void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
+        AEffect* effect = nullptr;
+    };
+
+    Finder finder;
+    plugin.getExtensions (finder);
+    return finder.effect;
+}
+
+// VST2 carries one speaker arrangement per direction. JUCE's VST2 host only
+// compares channel counts, so the layouts go to the plug-in itself through
+// effSetSpeakerArrangement. Anything but mono and stereo is sent as a
+// user-defined arrangement with its channel count.
+struct Vst2Arrangement
+{
+    explicit Vst2Arrangement (const juce::AudioChannelSet& channels)
+    {
+        arrangement.numChannels = channels.size();
+        if (channels.isDisabled())
+            arrangement.type = kSpeakerArrEmpty;
+        else if (channels == juce::AudioChannelSet::mono())
+            arrangement.type = kSpeakerArrMono;
+        else if (channels == juce::AudioChannelSet::stereo())
+            arrangement.type = kSpeakerArrStereo;
+        else
+            arrangement.type = kSpeakerArrUserDefined;
+
+        if (channels == juce::AudioChannelSet::stereo())
+        {
+            arrangement.speakers[0].type = kSpeakerL;
+            arrangement.speakers[1].type = kSpeakerR;
+        }
+    }
+
+    VstSpeakerArrangement arrangement {};
+};
+
+bool vst2AcceptsLayout (juce::AudioPluginInstance& plugin, const LayoutCase& layout)
+{
+    auto* effect = vst2Effect (plugin);
+    Vst2Arrangement in (layout.input);
+    Vst2Arrangement out (layout.output);
+    const auto accepted = effect->dispatcher (effect, effSetSpeakerArrangement, 0,
+                                              reinterpret_cast<t_fstPtrInt> (&in.arrangement),
+                                              &out.arrangement, 0.0f);
+
+    Vst2Arrangement stereo (juce::AudioChannelSet::stereo());
+    effect->dispatcher (effect, effSetSpeakerArrangement, 0,
+                        reinterpret_cast<t_fstPtrInt> (&stereo.arrangement), &stereo.arrangement, 0.0f);
+    return accepted != 0;
+}
+
+class DeliverableTest : public testing::TestWithParam<Deliverable>
+{
+protected:
+    static void SetUpTestSuite() { juceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    static void TearDownTestSuite() { juceInitialiser.reset(); }
+
+    void SetUp() override
+    {
+        juce::String error;
+        loaded = quelm::host::loadPlugin (juce::File (GetParam().path), sampleRate, blockSize, error);
+        ASSERT_NE (loaded.instance, nullptr) << error;
+    }
+
+    void TearDown() override { loaded.instance.reset(); }
+
+    juce::AudioPluginInstance& plugin() { return *loaded.instance; }
+
+    // Gives every parameter a value of its own, on one of its steps when it
+    // has steps, and returns the values set.
+    std::vector<float> setDistinctParameterValues (float offset)
+    {
+        std::vector<float> values;
+        const auto& parameters = plugin().getParameters();
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            float value = std::fmod (offset + 0.37f * static_cast<float> (i + 1), 1.0f);
+            const int steps = parameters[i]->isBoolean() ? 2 : parameters[i]->getNumSteps();
+            if (parameters[i]->isBoolean() || parameters[i]->isDiscrete())
+                value = std::round (value * static_cast<float> (steps - 1)) / static_cast<float> (steps - 1);
+
+            parameters[i]->setValueNotifyingHost (value);
+            values.push_back (value);
+        }
+        return values;
+    }
+
+    void expectParameterValues (const std::vector<float>& expected)
+    {
+        const auto& parameters = plugin().getParameters();
+        ASSERT_EQ (static_cast<size_t> (parameters.size()), expected.size());
+        for (int i = 0; i < parameters.size(); ++i)
+            EXPECT_NEAR (parameters[i]->getValue(), expected[static_cast<size_t> (i)], 1.0e-6f)
+                << "parameter " << i << " " << parameters[i]->getName (64);
+    }
+
+    quelm::host::LoadedPlugin loaded;
+
+private:
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
+};
+
+TEST_P (DeliverableTest, ReportsItsIdentity)
+{
+    const auto& expected = GetParam();
+    const auto& description = loaded.description;
+
+    EXPECT_EQ (quelm::host::formatOf (plugin()), expected.format);
+    EXPECT_EQ (description.name, "QUELM");
+    EXPECT_EQ (plugin().getName(), "QUELM");
+    EXPECT_EQ (description.manufacturerName, "Vellatorn");
+    EXPECT_EQ (description.version, expected.version);
+    EXPECT_EQ (description.category, expected.category);
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_FALSE (plugin().acceptsMidi());
+    EXPECT_FALSE (plugin().producesMidi());
+    EXPECT_EQ (plugin().getLatencySamples(), 0);
+    EXPECT_EQ (plugin().getTailLengthSeconds(), 0.0);
+
+    if (expected.format == PluginFormat::vst2)
+    {
+        const auto* effect = vst2Effect (plugin());
+        ASSERT_NE (effect, nullptr);
+        EXPECT_EQ (effect->uniqueID, static_cast<int> (juce::ByteOrder::bigEndianInt ("Wq4r")));
+        EXPECT_EQ (effect->flags & effFlagsIsSynth, 0);
+        EXPECT_EQ (effect->numInputs, 2);
+        EXPECT_EQ (effect->numOutputs, 2);
+    }
+}
+
+TEST_P (DeliverableTest, AcceptsOnlyMonoAndStereoLayouts)
+{
+    for (const auto& layout : layoutCases)
+    {
+        const bool accepted = GetParam().format == PluginFormat::vst2
+                                  ? vst2AcceptsLayout (plugin(), layout)
+                                  : plugin().checkBusesLayoutSupported (makeLayout (layout));
+        EXPECT_EQ (accepted, layout.accepted) << layout.label;
+    }
+}
+
+TEST_P (DeliverableTest, ProcessesEveryAcceptedLayout)
+{
+    for (const auto& layout : layoutCases)
+    {
+        if (! layout.accepted)
+            continue;
+
+        SCOPED_TRACE (layout.label);
+        ASSERT_TRUE (plugin().setBusesLayout (makeLayout (layout)));
+        plugin().prepareToPlay (sampleRate, blockSize);
+
+        const int inputs = plugin().getTotalNumInputChannels();
+        const int outputs = plugin().getTotalNumOutputChannels();
+        EXPECT_EQ (inputs, layout.input.size());
+        EXPECT_EQ (outputs, layout.output.size());
+
+        juce::AudioBuffer<float> buffer (std::max (inputs, outputs), blockSize);
+        juce::MidiBuffer midi;
+
+        // A few blocks of a 220 Hz tone at -12 dBFS.
+        for (int block = 0; block < 4; ++block)
+        {
+            buffer.clear();
+            for (int channel = 0; channel < inputs; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (channel, i, 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f
+                                                                   * static_cast<float> (block * blockSize + i)
+                                                                   / static_cast<float> (sampleRate)));
+            plugin().processBlock (buffer, midi);
+        }
+
+        for (int channel = 0; channel < outputs; ++channel)
+        {
+            double energy = 0.0;
+            bool finite = true;
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float sample = buffer.getSample (channel, i);
+                finite = finite && std::isfinite (sample);
+                energy += static_cast<double> (sample) * sample;
+            }
+            EXPECT_TRUE (finite) << "output channel " << channel;
+            EXPECT_GT (energy, 0.0) << "output channel " << channel;
+        }
+
+        plugin().releaseResources();
+    }
+}
+
+TEST_P (DeliverableTest, HostStateRestoresEveryParameter)
+{
+    const auto saved = setDistinctParameterValues (0.1f);
+
+    juce::MemoryBlock state;
+    plugin().getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    setDistinctParameterValues (0.6f);
+    plugin().setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    expectParameterValues (saved);
+}
+
+TEST_P (DeliverableTest, ProcessorStatePassesThroughTheFormat)
+{
+    const auto saved = setDistinctParameterValues (0.2f);
+
+    const auto state = quelm::host::readProcessorState (plugin());
+    ASSERT_GT (state.getSize(), 0u);
+
+    setDistinctParameterValues (0.7f);
+    quelm::host::writeProcessorState (plugin(), state);
+
+    // A format wrapper's own bypass parameter lives outside the processor's
+    // state: compare the processor's parameters only.
+    const auto& parameters = plugin().getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        if (parameters[i] == plugin().getBypassParameter())
+            continue;
+        EXPECT_NEAR (parameters[i]->getValue(), saved[static_cast<size_t> (i)], 1.0e-6f)
+            << "parameter " << i << " " << parameters[i]->getName (64);
+    }
+
+    // The processor's state comes back byte for byte.
+    EXPECT_EQ (quelm::host::readProcessorState (plugin()), state);
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableTest, testing::ValuesIn (deliverables),
+                          [] (const testing::TestParamInfo<Deliverable>& info) { return std::string (info.param.label); });
+
+} // namespace

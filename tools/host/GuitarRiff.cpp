@@ -1,0 +1,123 @@
+#include "tools/host/GuitarRiff.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+namespace quelm::host
+{
+namespace
+{
+
+// Deterministic noise for the pluck excitation.
+class NoiseSource
+{
+public:
+    float next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float> (state >> 8) / 8388608.0f - 1.0f;
+    }
+
+private:
+    std::uint32_t state = 0x51a3c0deu;
+};
+
+// One string, plucked once: a delay line one period long, refilled through
+// an averaging low-pass so the tone darkens as it decays (Karplus-Strong).
+// Muting after the note's length lets it die away quickly, as a fretting
+// hand does.
+void pluckString (std::vector<float>& out, double sampleRate, double startSeconds,
+                  double lengthSeconds, int midiNote, float velocity, NoiseSource& noise)
+{
+    const double frequency = 440.0 * std::pow (2.0, (midiNote - 69) / 12.0);
+    const int period = std::max (2, static_cast<int> (std::lround (sampleRate / frequency)));
+    std::vector<float> line (static_cast<size_t> (period));
+
+    // Brighter excitation for harder picking: less smoothing of the noise.
+    const float smoothing = 0.6f - 0.4f * velocity;
+    float previous = 0.0f;
+    for (auto& sample : line)
+    {
+        previous = smoothing * previous + (1.0f - smoothing) * noise.next();
+        sample = previous * velocity;
+    }
+
+    const auto start = static_cast<size_t> (startSeconds * sampleRate);
+    const auto held = static_cast<size_t> (lengthSeconds * sampleRate);
+    const auto release = static_cast<size_t> (0.08 * sampleRate);
+    const float sustainFeedback = 0.4985f;
+    const float mutedFeedback = 0.47f;
+
+    size_t position = 0;
+    for (size_t n = 0; n < held + release && start + n < out.size(); ++n)
+    {
+        const size_t next = (position + 1) % line.size();
+        const float feedback = n < held ? sustainFeedback : mutedFeedback;
+        const float value = line[position];
+        line[position] = feedback * (value + line[next]);
+        out[start + n] += value;
+        position = next;
+    }
+}
+
+struct RiffEvent
+{
+    double beat;                     // start, in eighth notes
+    double length;                   // held for, in eighth notes
+    std::initializer_list<int> notes; // MIDI notes, low string first
+    float velocity;
+};
+
+// Tempo 120: an eighth note lasts a quarter of a second.
+constexpr double eighthSeconds = 0.25;
+constexpr double strumSeconds = 0.012;
+
+const RiffEvent riff[] = {
+    // E minor pentatonic run
+    { 0, 1, { 40 }, 0.9f },  { 1, 1, { 43 }, 0.7f },  { 2, 1, { 45 }, 0.8f },
+    { 3, 1, { 47 }, 0.7f },  { 4, 1, { 50 }, 0.9f },  { 5, 1, { 52 }, 0.7f },
+    { 6, 2, { 55 }, 1.0f },
+    // power chords E5, G5, A5
+    { 8, 2, { 40, 47, 52 }, 1.0f }, { 10, 1, { 43, 50, 55 }, 0.9f },
+    { 11, 3, { 45, 52, 57 }, 1.0f },
+    // a bend-free lead phrase
+    { 14, 1, { 59 }, 0.8f }, { 15, 1, { 62 }, 0.8f }, { 16, 2, { 64 }, 1.0f },
+    { 18, 1, { 62 }, 0.7f }, { 19, 1, { 59 }, 0.7f },
+    // open E minor, strummed down twice
+    { 20, 2, { 40, 47, 52, 55, 59, 64 }, 1.0f },
+    { 22, 4, { 40, 47, 52, 55, 59, 64 }, 0.9f },
+};
+
+} // namespace
+
+std::vector<float> synthesizeGuitarRiff (double sampleRate)
+{
+    const double lastBeat = 26.0;
+    std::vector<float> out (static_cast<size_t> ((lastBeat * eighthSeconds + 0.5) * sampleRate), 0.0f);
+    NoiseSource noise;
+
+    for (const auto& event : riff)
+    {
+        double start = event.beat * eighthSeconds;
+        for (int note : event.notes)
+        {
+            pluckString (out, sampleRate, start, event.length * eighthSeconds, note, event.velocity, noise);
+            start += strumSeconds;
+        }
+    }
+
+    float peak = 0.0f;
+    for (float sample : out)
+        peak = std::max (peak, std::abs (sample));
+
+    const float target = 0.316f; // -10 dBFS
+    if (peak > 0.0f)
+        for (auto& sample : out)
+            sample *= target / peak;
+
+    return out;
+}
+
+} // namespace quelm::host

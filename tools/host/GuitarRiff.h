@@ -1,0 +1,14 @@
+#pragma once
+
+#include <vector>
+
+namespace quelm::host
+{
+
+// A few seconds of a dry electric-guitar signal, as it leaves a guitar
+// straight into an interface (DI): single plucked notes, power chords and a
+// strummed open chord, made with plucked-string models. Peaks at about
+// -10 dBFS. Always the same samples for the same rate.
+std::vector<float> synthesizeGuitarRiff (double sampleRate);
+
+} // namespace quelm::host

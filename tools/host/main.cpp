@@ -1,0 +1,259 @@
+// quelm-host: a headless host for the built deliverables. It loads QUELM.vst3
+// or QUELM.so through JUCE's plug-in hosting, lists what the host sees,
+// renders a WAV file (or a synthesized guitar riff) through it at 48 kHz and
+// reports the output level and the real-time factor.
+
+#include "tools/host/GuitarRiff.h"
+#include "tools/host/PluginHosting.h"
+#include "tools/host/Render.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+namespace
+{
+
+constexpr double renderRate = 48000.0;
+constexpr double tailSeconds = 1.0; // lets reverb and delays ring out
+
+struct Options
+{
+    juce::File plugin;
+    juce::File input;
+    juce::File output { juce::File::getCurrentWorkingDirectory().getChildFile ("quelm-render.wav") };
+    juce::File state;
+    int blockSize = 512;
+};
+
+void printUsage()
+{
+    std::cout <<
+        "usage: quelm-host PLUGIN [--input IN.wav] [--output OUT.wav] [--state FILE] [--block N]\n"
+        "  PLUGIN    QUELM.vst3 (the bundle folder) or QUELM.so (VST2)\n"
+        "  --input   WAV to render, mono or stereo (resampled to 48 kHz);\n"
+        "            without it a synthesized guitar DI riff is rendered\n"
+        "  --output  rendered 48 kHz stereo WAV, 32-bit float (default quelm-render.wav)\n"
+        "  --state   a saved processor state (the bytes the plug-in's own state\n"
+        "            holds) restored before rendering\n"
+        "  --block   block size in samples (default 512)\n";
+}
+
+bool parseOptions (int argc, char* argv[], Options& options)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    bool havePlugin = false;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        const bool hasValue = i + 1 < argc;
+
+        if (arg == "--input" && hasValue)
+            options.input = cwd.getChildFile (argv[++i]);
+        else if (arg == "--output" && hasValue)
+            options.output = cwd.getChildFile (argv[++i]);
+        else if (arg == "--state" && hasValue)
+            options.state = cwd.getChildFile (argv[++i]);
+        else if (arg == "--block" && hasValue)
+            options.blockSize = juce::String (argv[++i]).getIntValue();
+        else if (! arg.startsWith ("-") && ! havePlugin)
+        {
+            options.plugin = cwd.getChildFile (arg);
+            havePlugin = true;
+        }
+        else
+            return false;
+    }
+
+    return havePlugin && options.blockSize > 0 && options.blockSize <= 65536;
+}
+
+void printIdentity (const quelm::host::LoadedPlugin& loaded)
+{
+    const auto& d = loaded.description;
+    auto& plugin = *loaded.instance;
+
+    std::cout << "plug-in       " << d.name << " (" << d.pluginFormatName << ")\n"
+              << "manufacturer  " << d.manufacturerName << "\n"
+              << "version       " << d.version << "\n"
+              << "category      " << d.category << (d.isInstrument ? ", instrument" : ", effect") << "\n"
+              << "channels      " << d.numInputChannels << " in, " << d.numOutputChannels << " out\n"
+              << "midi          " << (plugin.acceptsMidi() ? "in" : "no in") << ", "
+                                  << (plugin.producesMidi() ? "out" : "no out") << "\n"
+              << "latency       " << plugin.getLatencySamples() << " samples, tail "
+                                  << plugin.getTailLengthSeconds() << " s\n";
+
+    const auto& parameters = plugin.getParameters();
+    std::cout << "parameters    " << parameters.size() << "\n";
+
+    for (auto* parameter : parameters)
+    {
+        juce::String id;
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            id = hosted->getParameterID();
+
+        std::printf ("  %3d  %-24s %-24s default %.4f  now %s\n",
+                     parameter->getParameterIndex(),
+                     id.toRawUTF8(),
+                     parameter->getName (64).toRawUTF8(),
+                     static_cast<double> (parameter->getDefaultValue()),
+                     parameter->getCurrentValueAsText().toRawUTF8());
+    }
+}
+
+bool readInput (const juce::File& file, juce::AudioBuffer<float>& buffer, juce::String& error)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr)
+    {
+        error = "cannot read " + file.getFullPathName();
+        return false;
+    }
+
+    const int channels = static_cast<int> (juce::jmin (reader->numChannels, 2u));
+    const int length = static_cast<int> (reader->lengthInSamples);
+    juce::AudioBuffer<float> original (channels, length);
+    reader->read (&original, 0, length, 0, true, channels > 1);
+
+    if (reader->sampleRate == renderRate)
+    {
+        buffer = std::move (original);
+        return true;
+    }
+
+    const double ratio = reader->sampleRate / renderRate;
+    const int resampledLength = static_cast<int> (length / ratio);
+    buffer.setSize (channels, resampledLength);
+
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        juce::LagrangeInterpolator interpolator;
+        interpolator.process (ratio, original.getReadPointer (channel), buffer.getWritePointer (channel),
+                              resampledLength, length, 0);
+    }
+
+    return true;
+}
+
+bool writeOutput (const juce::File& file, const juce::AudioBuffer<float>& buffer)
+{
+    file.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    if (! stream->openedOk())
+        return false;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), renderRate, static_cast<unsigned int> (buffer.getNumChannels()),
+                             32, {}, 0));
+    if (writer == nullptr)
+        return false;
+
+    stream.release(); // the writer owns it now
+    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+int run (const Options& options)
+{
+    juce::String error;
+    auto loaded = quelm::host::loadPlugin (options.plugin, renderRate, options.blockSize, error);
+
+    if (loaded.instance == nullptr)
+    {
+        std::cerr << "quelm-host: " << error << "\n";
+        return 1;
+    }
+
+    printIdentity (loaded);
+
+    // Restoring a state is also where a factory preset comes in: a preset is
+    // a processor state too.
+    if (options.state != juce::File())
+    {
+        juce::MemoryBlock state;
+        if (! options.state.loadFileAsData (state))
+        {
+            std::cerr << "quelm-host: cannot read " << options.state.getFullPathName() << "\n";
+            return 1;
+        }
+
+        quelm::host::writeProcessorState (*loaded.instance, state);
+        std::cout << "state         " << state.getSize() << " bytes from " << options.state.getFileName() << "\n";
+    }
+
+    juce::AudioBuffer<float> input;
+    juce::String source;
+
+    if (options.input != juce::File())
+    {
+        if (! readInput (options.input, input, error))
+        {
+            std::cerr << "quelm-host: " << error << "\n";
+            return 1;
+        }
+        source = options.input.getFileName();
+    }
+    else
+    {
+        const auto riff = quelm::host::synthesizeGuitarRiff (renderRate);
+        input.setSize (1, static_cast<int> (riff.size()));
+        input.copyFrom (0, 0, riff.data(), static_cast<int> (riff.size()));
+        source = "synthesized guitar DI riff";
+    }
+
+    const int inputLength = input.getNumSamples();
+    input.setSize (input.getNumChannels(), inputLength + static_cast<int> (tailSeconds * renderRate), true, true);
+
+    const auto render = quelm::host::renderThroughPlugin (*loaded.instance, input, renderRate, options.blockSize);
+    if (render.error.isNotEmpty())
+    {
+        std::cerr << "quelm-host: " << render.error << "\n";
+        return 1;
+    }
+
+    if (! writeOutput (options.output, render.output))
+    {
+        std::cerr << "quelm-host: cannot write " << options.output.getFullPathName() << "\n";
+        return 1;
+    }
+
+    const double seconds = render.output.getNumSamples() / renderRate;
+    std::printf ("input         %s, %d channel%s, %.2f s + %.1f s tail\n", source.toRawUTF8(),
+                 input.getNumChannels(), input.getNumChannels() == 1 ? "" : "s",
+                 inputLength / renderRate, tailSeconds);
+    std::printf ("output        %s (48 kHz, stereo, %.2f s)\n", options.output.getFullPathName().toRawUTF8(), seconds);
+
+    for (int channel = 0; channel < render.output.getNumChannels(); ++channel)
+    {
+        const auto levels = quelm::host::measureLevels (render.output, channel);
+        std::printf ("level %s       peak %.2f dBFS, RMS %.2f dBFS\n", channel == 0 ? "L" : "R",
+                     levels.peakDb, levels.rmsDb);
+    }
+
+    const double factor = render.processingSeconds / seconds;
+    std::printf ("real-time     %.3f s of processing for %.2f s of audio: real-time factor %.4f (%.0fx faster than real time)\n",
+                 render.processingSeconds, seconds, factor, factor > 0.0 ? 1.0 / factor : 0.0);
+    return 0;
+}
+
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    Options options;
+    if (! parseOptions (argc, argv, options))
+    {
+        printUsage();
+        return 2;
+    }
+
+    // Plug-in hosting needs a message thread: this one.
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    return run (options);
+}
