@@ -1,0 +1,332 @@
+#include "AmpEngine.h"
+
+#include "SharedSectionSplit.h"
+#include "engine/shared/FilterDesignLimits.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace quelm
+{
+
+namespace
+{
+    /** The table index up to which lane 0 of table t is made linear after loading. */
+    constexpr int lane0FadeLength[4] = { 30000, 20000, 5000, 1000 };
+    constexpr int startRampLength = 150;
+
+    /** Entries 0 .. length - 1 become 0, step, 2·step, ... (repeated addition), step = entry[length] / length. */
+    void rampStart (Float4* table, int length) noexcept
+    {
+        const Float4 step = table[length] / Float4 ((float) length);
+        Float4 value;
+        for (int i = 0; i < length; ++i)
+        {
+            table[i] = value;
+            value += step;
+        }
+    }
+
+    /** As rampStart, on lane 0 only. */
+    void rampLane0 (Float4* table, int length) noexcept
+    {
+        const float step = table[length].getLane0() / (float) length;
+        float value = 0.0f;
+        for (int i = 0; i < length; ++i)
+        {
+            table[i] = _mm_move_ss (table[i].v, _mm_set_ss (value));
+            value += step;
+        }
+    }
+}
+
+AmpEngine::AmpEngine()
+    : outputFrames (makeAlignedArray<Float4> ((std::size_t) maxFrames * framesPerSample))
+{
+    if (outputFrames == nullptr)
+        throw std::bad_alloc();
+}
+
+void AmpEngine::init()
+{
+    setIndex = 0;
+    AmpBandLayout::fillToneWeights (toneWeights);
+    AmpBandLayout::fillLowPassCutoffs (bandLowPassCutoffs);
+
+    for (int s = 0; s < numRows; ++s)
+    {
+        weightSums[s] = ((toneWeights[toneLow][s] + toneWeights[toneMidA][s]) + toneWeights[toneMidB][s])
+                      + toneWeights[toneHigh][s];
+        bandPreDb[s] = bandPostDb[s] = setBandOffsetDb[s] = Float4();
+    }
+
+    filterMix = 0.7f;
+    lowDb = midDb = highDb = presenceDb = preGainDb = postGainDb = 0.0f;
+    setLowGain = 0.0f;
+
+    for (auto& table : shaperTables)
+    {
+        auto linear = buildPowerTable (Float4 (1.0f));
+        if (linear == nullptr)
+            throw std::bad_alloc();
+        table = std::move (linear);
+    }
+
+    sampleRate = Float4 (44100.0f);
+    for (auto& unit : channelUnits)
+        configureSplitters (unit, AmpBandLayout::edges());
+    packedSplitA.takeCoefficients (channelUnits[0].splitA, channelUnits[1].splitA);
+}
+
+void AmpEngine::configureSplitters (ChannelUnit& unit, const Float4* e) noexcept
+{
+    // Below 49 % of the rate the edges pass unchanged; very low rates squeeze the top bands.
+    const Float4 rate = unit.splitA.units[0].sections[0].sampleRate;
+    const auto edge = [&] (int i) { return limitDesignFrequency (Float4 (e[i / 3].lane (i % 3)), rate); };
+    const auto lanes = [&] (int a, int b, int c, int d)
+    {
+        return limitDesignFrequency (Float4 (e[a / 3].lane (a % 3), e[b / 3].lane (b % 3),
+                                             e[c / 3].lane (c % 3), e[d / 3].lane (d % 3)), rate);
+    };
+
+    unit.splitA.setCrossovers (edge (3), edge (7), edge (11));
+    unit.splitB.setCrossovers (lanes (0, 4, 8, 12), lanes (1, 5, 9, 13), lanes (2, 6, 10, 14));
+}
+
+void AmpEngine::prepare() noexcept
+{
+    const Float4 rate = limitSampleRate (sampleRate);
+
+    for (auto& unit : channelUnits)
+    {
+        unit.splitA.setSampleRate (rate);
+        unit.splitB.setSampleRate (rate);
+        configureSplitters (unit, AmpBandLayout::edges());
+        unit.splitA.reset();
+        unit.splitB.reset();
+    }
+    packedSplitA.takeCoefficients (channelUnits[0].splitA, channelUnits[1].splitA);
+
+    for (auto& channel : lowPass)
+    {
+        for (int s = 0; s < numRows; ++s)
+        {
+            const auto c = BiquadCoefficients::makeLowPass (rate, limitDesignFrequency (bandLowPassCutoffs[s], rate));
+            for (auto& filter : channel[s])
+            {
+                filter.setCoefficients (c);
+                filter.reset();
+            }
+        }
+    }
+
+    std::fill (outputFrames.get(), outputFrames.get() + framesPerSample, Float4());
+
+    filterMixSmoother.snap (filterMix);
+    presenceSmoother.snap (presenceDb);
+    lowSmoother.snap (lowDb);
+    midSmoother.snap (midDb);
+    highSmoother.snap (highDb);
+}
+
+bool AmpEngine::loadModelFromInflated (int index, const unsigned char* inflated, std::size_t size) noexcept
+{
+    if (index < 0 || index >= numTableSets || inflated == nullptr || size != shaperTableSetBytes)
+        return false;
+
+    auto set = unpackShaperTables (inflated);
+    if (! set.isComplete())
+        return false;
+
+    for (int t = 0; t < 4; ++t)
+    {
+        rampStart (set.tables[t].get(), startRampLength);
+        rampLane0 (set.tables[t].get(), lane0FadeLength[t]);
+    }
+
+    // Everything is ready: only now touch the engine.
+    setIndex = index;
+    setLowGain = shaperTableSetGains[index];
+    for (int s = 0; s < numRows; ++s)
+        setBandOffsetDb[s] = Float4 (0.12f) * set.bandOffsets[s];
+
+    for (int t = 0; t < 4; ++t)
+        std::memcpy (shaperTables[t].get(), set.tables[t].get(), powerTableSize * sizeof (Float4));
+
+    return true;
+}
+
+void AmpEngine::computeFixedGains() noexcept
+{
+    const Float4 post (postGainDb);
+    for (int s = 0; s < numRows; ++s)
+    {
+        const Float4 postDb = ((setBandOffsetDb[s] - Float4 (0.2f) * weightSums[s]) + post) + bandPostDb[s];
+        fixedPostGain[s] = Float4::dbToGain (postDb);
+        fixedPreDb[s] = Float4::negate (setBandOffsetDb[s]);
+    }
+    preGainsValid = postGainsValid = false;
+}
+
+void AmpEngine::updateBandGains (float p, float l, float m, float h) noexcept
+{
+    uint32_t key[4];
+    const float controls[4] = { p, l, m, h };
+    std::memcpy (key, controls, sizeof key);
+
+    if (! preGainsValid || key[1] != gainKey[1] || key[2] != gainKey[2] || key[3] != gainKey[3])
+    {
+        const Float4 lv (l), mv (m), hv (h), pre (preGainDb);
+        for (int s = 0; s < numRows; ++s)
+        {
+            const Float4 preDb = ((((((fixedPreDb[s] + lv * toneWeights[toneLow][s])
+                                     + mv * toneWeights[toneMidA][s])
+                                    + mv * toneWeights[toneMidB][s])
+                                   + hv * toneWeights[toneHigh][s])
+                                  + bandPreDb[s])
+                                 + weightSums[s])
+                                + pre;
+            preGain[s] = Float4::dbToGain (preDb);
+        }
+        preGainsValid = true;
+    }
+
+    if (! postGainsValid || key[0] != gainKey[0])
+    {
+        // Presence on bands 7-11, the table set's low gain on bands 0 and 1 (other lanes × 1).
+        const float b7 = dbToGain (0.3f * p);
+        const float b8 = dbToGain (p);
+        const float b9 = dbToGain (0.5f * p);
+        const float b10 = dbToGain (0.2f * p);
+        const float b11 = dbToGain (0.1f * p);
+
+        postGain[0] = fixedPostGain[0] * Float4 (setLowGain, 1.0f, b8, 1.0f);
+        postGain[1] = fixedPostGain[1] * Float4 (setLowGain, 1.0f, b9, 1.0f);
+        postGain[2] = fixedPostGain[2] * Float4 (1.0f, 1.0f, b10, 1.0f);
+        postGain[3] = fixedPostGain[3] * Float4 (1.0f, b7, b11, 1.0f);
+        postGainsValid = true;
+    }
+
+    std::memcpy (gainKey, key, sizeof key);
+}
+
+bool AmpEngine::controlsRamping() const noexcept
+{
+    return filterMixSmoother.isRamping() || presenceSmoother.isRamping() || lowSmoother.isRamping()
+        || midSmoother.isRamping() || highSmoother.isRamping();
+}
+
+float AmpEngine::nextControls() noexcept
+{
+    const float k = filterMixSmoother.next();
+    const float p = presenceSmoother.next();
+    const float l = lowSmoother.next();
+    const float m = midSmoother.next();
+    const float h = highSmoother.next();
+    updateBandGains (p, l, m, h);
+    return k;
+}
+
+void AmpEngine::processMono (const float* input, int numSamples) noexcept
+{
+    Float4* out = outputFrames.get();
+    BandSplitter& splitB = channelUnits[0].splitB;
+    const Float4 scale (0.707f);
+
+    packedSplitA.loadStates (channelUnits[0].splitA, channelUnits[1].splitA, false);
+
+    const bool settled = ! controlsRamping();
+    float k = settled ? nextControls() : 0.0f;
+
+    for (int n = 0; n < numSamples; ++n, out += framesPerSample)
+    {
+        if (! settled)
+            k = nextControls();
+        const Float4 mix (k), dry (1.0f - k);
+
+        Float4 r[numRows];
+        splitSharingSections (splitB, packedSplitA.splitMono (input[n]), r[0], r[1], r[2], r[3]);
+
+        for (int s = 0; s < numRows; ++s)
+            out[2 * s] = out[2 * s + 1] = scale * shapeRow (0, s, r[s], mix, dry);
+    }
+
+    packedSplitA.storeStates (channelUnits[0].splitA, channelUnits[1].splitA, false);
+}
+
+void AmpEngine::processStereo (const float* left, const float* right, int numSamples) noexcept
+{
+    Float4* out = outputFrames.get();
+    BandSplitter& splitB0 = channelUnits[0].splitB;
+    BandSplitter& splitB1 = channelUnits[1].splitB;
+
+    packedSplitA.loadStates (channelUnits[0].splitA, channelUnits[1].splitA, true);
+
+    const bool settled = ! controlsRamping();
+    float k = settled ? nextControls() : 0.0f;
+
+    for (int n = 0; n < numSamples; ++n, out += framesPerSample)
+    {
+        if (! settled)
+            k = nextControls();
+        const Float4 mix (k), dry (1.0f - k);
+
+        Float4 yl, yr, rl[numRows], rr[numRows];
+        packedSplitA.splitStereo (left[n], right[n], yl, yr);
+        splitSharingSections (splitB0, yl, rl[0], rl[1], rl[2], rl[3]);
+        splitSharingSections (splitB1, yr, rr[0], rr[1], rr[2], rr[3]);
+
+        for (int s = 0; s < numRows; ++s)
+        {
+            out[2 * s] = shapeRow (0, s, rl[s], mix, dry);
+            out[2 * s + 1] = shapeRow (1, s, rr[s], mix, dry);
+        }
+    }
+
+    packedSplitA.storeStates (channelUnits[0].splitA, channelUnits[1].splitA, true);
+}
+
+Float4* AmpEngine::process (const float* const* channels, int numChannels, int numSamples) noexcept
+{
+    numSamples = std::clamp (numSamples, 0, maxFrames);
+
+    computeFixedGains();
+
+    filterMixSmoother.setTargetForBlock (filterMix, numSamples);
+    presenceSmoother.setTargetForBlock (presenceDb, numSamples);
+    lowSmoother.setTargetForBlock (lowDb, numSamples);
+    midSmoother.setTargetForBlock (midDb, numSamples);
+    highSmoother.setTargetForBlock (highDb, numSamples);
+
+    if (shaperTables[0] == nullptr || shaperTables[1] == nullptr || shaperTables[2] == nullptr
+        || shaperTables[3] == nullptr)
+    {
+        // Not initialised: silence rather than a read through a missing table.
+        std::fill (outputFrames.get(), outputFrames.get() + (std::size_t) numSamples * framesPerSample, Float4());
+        return outputFrames.get();
+    }
+
+    if (channels == nullptr || channels[0] == nullptr)
+        numChannels = 0;
+    else if (numChannels >= 2 && channels[1] == nullptr)
+        numChannels = 1;
+
+    if (numChannels >= 2)
+        processStereo (channels[0], channels[1], numSamples);
+    else if (numChannels == 1)
+        processMono (channels[0], numSamples);
+    else
+        for (int n = 0; n < numSamples; ++n)
+        {
+            filterMixSmoother.next();
+            presenceSmoother.next();
+            lowSmoother.next();
+            midSmoother.next();
+            highSmoother.next();
+        }
+
+    return outputFrames.get();
+}
+
+} // namespace quelm

@@ -1,0 +1,115 @@
+// The amplifier model: each channel split into 16 bands, every band driven
+// through its own gain into a shaping table, blended with a low-passed copy of
+// itself and scaled again. The bands are handed on unsummed, eight Float4 per
+// sample: element 2s + c is row s of channel c.
+#pragma once
+
+#include "AmpBandLayout.h"
+#include "PackedCrossover.h"
+#include "PowerTable.h"
+#include "dsp/AlignedMemory.h"
+#include "dsp/BandSplitter.h"
+#include "dsp/Biquad.h"
+#include "dsp/ParamSmoother.h"
+
+#include <cstddef>
+
+namespace quelm
+{
+
+class AmpEngine
+{
+public:
+    static constexpr int maxFrames = 80000;
+    static constexpr int framesPerSample = 8;
+    static constexpr int numRows = AmpBandLayout::numRows;
+    static constexpr int numTableSets = AmpBandLayout::numTableSets;
+
+    struct ChannelUnit
+    {
+        BandSplitter splitA;   // three crossovers, the same in every lane
+        BandSplitter splitB;   // per lane, the three crossovers inside one of splitA's bands
+    };
+
+    /** Allocates the output buffer; throws std::bad_alloc when that fails. */
+    AmpEngine();
+
+    /** Constants, neutral settings and linear tables; throws std::bad_alloc when the tables cannot be made. */
+    void init();
+
+    /** Designs splitters and filters at sampleRate, clears their state and snaps the smoothers. */
+    void prepare() noexcept;
+
+    /** Loads table set index (0-18) from the embedded resources. On any failure (bad index,
+        missing resource, bad stream, out of memory) returns false and changes nothing. */
+    bool loadModel (int index);
+
+    /** As loadModel, from a zlib stream held in memory. */
+    bool loadModelFromCompressed (int index, const void* data, std::size_t size);
+
+    /** As loadModel, from the inflated bytes (exactly shaperTableSetBytes of them). */
+    bool loadModelFromInflated (int index, const unsigned char* inflated, std::size_t size) noexcept;
+
+    /** Runs numSamples (0..maxFrames) samples of one or two channels and returns outputFrames. */
+    Float4* process (const float* const* channels, int numChannels, int numSamples) noexcept;
+
+    static void configureSplitters (ChannelUnit& unit, const Float4* edges) noexcept;
+
+    Float4* getOutputFrames() const noexcept { return outputFrames.get(); }
+
+    /** Per row, the band gains of the last processed sample. */
+    const Float4* getBandPreGains() const noexcept { return preGain; }
+    const Float4* getBandPostGains() const noexcept { return postGain; }
+
+    Float4 sampleRate { 44100.0f };
+    float filterMix = 0.7f;
+    float lowDb = 0.0f, midDb = 0.0f, highDb = 0.0f, presenceDb = 0.0f;
+    float preGainDb = 0.0f, postGainDb = 0.0f;
+    ParamSmoother filterMixSmoother, presenceSmoother, lowSmoother, midSmoother, highSmoother;
+    float setLowGain = 0.0f;
+    Float4 toneWeights[4][numRows];      // [LOW, MID A, MID B, HIGH][row]
+    Float4 setBandOffsetDb[numRows];
+    AlignedArray<Float4> shaperTables[numRows];
+    SimdBiquad lowPass[2][numRows][2];   // [channel][row][first, second]
+    Float4 bandLowPassCutoffs[numRows];
+    ChannelUnit channelUnits[2];
+    Float4 bandPreDb[numRows], bandPostDb[numRows];
+    AlignedArray<Float4> outputFrames;   // maxFrames × 8
+    int setIndex = 0;
+
+private:
+    /** The parts of the band gains that the five controls do not move; once per block. */
+    void computeFixedGains() noexcept;
+
+    /** Pre- and post-shaping gains of every band for one set of control values. Each part
+        is recomputed only when its controls changed, giving the same values as a full pass. */
+    void updateBandGains (float presence, float low, float mid, float high) noexcept;
+
+    void processMono (const float* input, int numSamples) noexcept;
+    void processStereo (const float* left, const float* right, int numSamples) noexcept;
+
+    /** Advances the controls one sample and brings the band gains up to date; returns the mix. */
+    float nextControls() noexcept;
+
+    /** With no ramp running every sample gets the targets: one nextControls serves the block. */
+    bool controlsRamping() const noexcept;
+
+    /** Rows s of one channel's splitB output, shaped, blended and scaled. */
+    Float4 shapeRow (int channel, int s, Float4 band, Float4 mix, Float4 dry) noexcept
+    {
+        const Float4 w = lookupPowerTable (shaperTables[s].get(), preGain[s] * band);
+        const Float4 f = lowPass[channel][s][1].process (lowPass[channel][s][0].process (w));
+        return postGain[s] * (mix * f + dry * w);
+    }
+
+    PackedCrossover packedSplitA;        // both channels' splitA, run lane-packed
+
+    Float4 weightSums[numRows];          // LOW + MID A + MID B + HIGH per band
+    Float4 preGain[numRows], postGain[numRows];
+    Float4 fixedPreDb[numRows];          // the pre-shaping decibels the controls do not move
+    Float4 fixedPostGain[numRows];       // post-shaping gains before presence and the low gain
+    uint32_t gainKey[4] {};              // bits of presence, LOW, MID, HIGH behind the gains
+    bool preGainsValid = false, postGainsValid = false;
+};
+
+} // namespace quelm

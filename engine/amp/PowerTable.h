@@ -1,0 +1,59 @@
+// Shaping tables: 65536 Float4 entries, lane L of table s shaping band 4L + s.
+// Entry i is the output for an input magnitude of i / 65534; odd-symmetric on lookup.
+#pragma once
+
+#include "dsp/AlignedMemory.h"
+#include "dsp/Float4.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace quelm
+{
+
+constexpr int powerTableSize = 65536;
+
+/** The inflated size of a shaper-table set: four tables and four Float4 band offsets. */
+constexpr std::size_t shaperTableSetBytes = 4u * powerTableSize * sizeof (Float4) + 4u * sizeof (Float4);
+
+/** Entry 0 is 0, entry i is exp (exponent × log (i / 65536)) per lane; null when out of memory. */
+AlignedArray<Float4> buildPowerTable (Float4 exponent) noexcept;
+
+/** Per lane: entry trunc (65534 × min (|x|, 1)), negated where x < 0. NaN reads the last entry. */
+inline Float4 lookupPowerTable (const Float4* table, Float4 x) noexcept
+{
+    const Float4 a = Float4::min (Float4::abs (x), Float4 (1.0f));
+    const __m128i offset = _mm_slli_epi32 (_mm_cvttps_epi32 ((Float4 (65534.0f) * a).v), 4);   // bytes
+
+    const char* base = reinterpret_cast<const char*> (table);
+    const auto laneAt = [base] (__m128i offsets, int lane)
+    {
+        float f;
+        std::memcpy (&f, base + (uint32_t) _mm_cvtsi128_si32 (offsets) + 4 * lane, sizeof f);
+        return f;
+    };
+    const Float4 entry (laneAt (offset, 0), laneAt (_mm_shuffle_epi32 (offset, _MM_SHUFFLE (1, 1, 1, 1)), 1),
+                        laneAt (_mm_shuffle_epi32 (offset, _MM_SHUFFLE (2, 2, 2, 2)), 2),
+                        laneAt (_mm_shuffle_epi32 (offset, _MM_SHUFFLE (3, 3, 3, 3)), 3));
+
+    const SimdVec negative = _mm_and_ps (_mm_cmplt_ps (x.v, _mm_setzero_ps()), _mm_set1_ps (-0.0f));
+    return _mm_xor_ps (entry.v, negative);
+}
+
+struct ShaperTables
+{
+    AlignedArray<Float4> tables[4];
+    Float4 bandOffsets[4];
+
+    bool isComplete() const noexcept
+    {
+        return tables[0] != nullptr && tables[1] != nullptr && tables[2] != nullptr && tables[3] != nullptr;
+    }
+};
+
+/** Copies the four table sections and the trailing offsets out of shaperTableSetBytes
+    little-endian bytes. The tables are null when memory ran out. */
+ShaperTables unpackShaperTables (const unsigned char* inflated) noexcept;
+
+} // namespace quelm

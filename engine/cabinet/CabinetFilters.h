@@ -1,0 +1,27 @@
+// The cabinet's high-pass and low-pass on the output frame {L, R, L, R}.
+#pragma once
+
+#include "dsp/Biquad.h"
+
+namespace quelm
+{
+
+struct CabinetFilters
+{
+    SimdBiquad lowPass, highPass;     // silent until the first refresh
+    float lowPassFrequency = 12000.0f;
+    float lowPassQ = 1.2f;
+    float highPassFrequency = 100.0f;
+    float highPassQ = 1.2f;
+    Float4 sampleRate { 44100.0f };
+
+    /** Designs both filters from the fields above; their states carry on. */
+    void refresh() noexcept;
+
+    Float4 process (Float4 frame) noexcept
+    {
+        return lowPass.process (highPass.process (frame));
+    }
+};
+
+} // namespace quelm

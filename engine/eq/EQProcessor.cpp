@@ -1,0 +1,169 @@
+#include "EQProcessor.h"
+
+#include "engine/params/FormatParameterValue.h"
+#include "engine/shared/FilterDesignLimits.h"
+
+namespace quelm
+{
+
+namespace
+{
+    bool sameValues (Float4 a, Float4 b) noexcept
+    {
+        return _mm_movemask_ps (_mm_cmpeq_ps (a.v, b.v)) == 0xf;
+    }
+}
+
+EQProcessor::EQProcessor()
+    : parameters (makeAlignedArray<float> (numParameters))
+{
+    const VectorParameterSpec* rows = EqParameterTable::rows();
+
+    for (int g = 0; g < numRows; ++g)
+    {
+        const auto& row = rows[g];
+        auto& smoother = groupSmoothers[g];
+        smoother.current = smoother.target = row.defaultValue;
+        smoother.step = Float4();
+        smoother.countdown = 0;
+        smoother.rampLength = 256;
+
+        const Float4 normalisedDefaults = VectorParameterSpec::normalise (row, row.defaultValue);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            const int i = 4 * g + k;
+            parameterNames[i] = row.names[k];
+            parameterUnits[i] = row.units[k];
+            parameterDescriptions[i] = row.descriptions[k];
+            defaultValues[i] = normalisedDefaults.lane (k);
+            if (parameters != nullptr)
+                parameters[i] = defaultValues[i];
+
+            auto& spec = parameterSpecs[i];
+            spec.index = i;
+            spec.kind = ParameterSpec::continuous;
+            spec.minimum = floatToStored (row.minimum.lane (k));
+            spec.maximum = floatToStored (row.maximum.lane (k));
+            spec.defaultValue = floatToStored (defaultValues[i]);
+            spec.reserved = 0;
+            spec.name = row.names[k];
+            spec.unit = row.units[k];
+            spec.description = row.descriptions[k];
+            spec.valueNames = nullptr;
+        }
+    }
+}
+
+void EQProcessor::init() noexcept
+{
+    for (auto& filter : channelFilters)
+    {
+        filter.sampleRate = limitSampleRate (Float4 (sampleRate));
+        filter.peakBypass = filter.compoundBypass = Float4();
+        filter.clearState();
+    }
+}
+
+Float4 EQProcessor::plainRow (int g) const noexcept
+{
+    const Float4 normalised = parameters != nullptr ? Float4 (simdLoad (parameters.get() + 4 * g))
+                                                    : VectorParameterSpec::normalise (EqParameterTable::rows()[g],
+                                                                                      EqParameterTable::rows()[g].defaultValue);
+    return VectorParameterSpec::denormalise (EqParameterTable::rows()[g], normalised);
+}
+
+void EQProcessor::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    numChannels = numChannels < 0 ? 0 : (numChannels > maxChannels ? maxChannels : numChannels);
+    for (int c = 0; c < numChannels; ++c)
+        if (channels == nullptr || channels[c] == nullptr)
+            numChannels = c;
+
+    // Every row ramps to the model's values over this block, changed or not.
+    for (int g = 0; g < numRows; ++g)
+    {
+        auto& smoother = groupSmoothers[g];
+        smoother.rampLength = numSamples;
+        smoother.glideTo (plainRow (g));
+    }
+
+    const Float4 rate = limitSampleRate (Float4 (sampleRate));
+    for (auto& filter : channelFilters)
+        filter.sampleRate = rate;
+
+    EQBandFilter& lead = channelFilters[0];
+    lead.peakBypass = groupSmoothers[0].target;
+    lead.compoundBypass = groupSmoothers[1].target;
+
+    bool designed = false;   // the first sample of a block always designs (bypass or rate may be new)
+    Float4 k;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const Float4 s7 = groupSmoothers[7].next();
+        const Float4 peakDb = groupSmoothers[4].next();
+        const Float4 q = groupSmoothers[3].next();
+        const Float4 f = groupSmoothers[2].next();
+        const Float4 cq = groupSmoothers[6].next();
+        const Float4 cf = groupSmoothers[5].next();
+
+        // The designs are pure functions of these values: redesign only when one moved.
+        const bool unchanged = designed
+                            && sameValues (s7, designedInputs[0]) && sameValues (peakDb, designedInputs[1])
+                            && sameValues (q, designedInputs[2]) && sameValues (f, designedInputs[3])
+                            && sameValues (cq, designedInputs[4]) && sameValues (cf, designedInputs[5]);
+
+        if (! unchanged)
+        {
+            k = Float4::dbToGain (s7);
+            lead.designPeak (f, q, Float4::dbToGain (peakDb));
+            lead.designCompound (cf, cq, k);
+
+            for (int c = 1; c < numChannels; ++c)
+                channelFilters[c].copyCoefficients (lead);
+
+            designedInputs[0] = s7;
+            designedInputs[1] = peakDb;
+            designedInputs[2] = q;
+            designedInputs[3] = f;
+            designedInputs[4] = cq;
+            designedInputs[5] = cf;
+            designed = true;
+        }
+
+        const float outputGain = k.getLane2();
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const Float4 y = channelFilters[c].processSample (Float4 (channels[c][j]));
+            channels[c][j] = y.getLane0() * outputGain;
+        }
+    }
+}
+
+void EQProcessor::updateDisplayFilter() noexcept
+{
+    Float4 v[numRows];
+    for (int g = 0; g < numRows; ++g)
+        v[g] = plainRow (g);
+
+    displayFilter.sampleRate = limitSampleRate (Float4 (sampleRate));
+    displayFilter.clearState();
+    outputGainDb = v[7].getLane2();
+    displayFilter.peakBypass = v[0];
+    displayFilter.compoundBypass = v[1];
+    displayFilter.designPeak (v[2], v[3], Float4::dbToGain (v[4]));
+    displayFilter.designCompound (v[5], v[6], Float4::dbToGain (v[7]));
+}
+
+std::string EQProcessor::getParameterText (int i) const
+{
+    if (i < 0 || i >= numParameters || parameters == nullptr)
+        return {};
+
+    const float value = ParameterSpec::denormalise (parameterSpecs[i], parameters[i]);
+    return formatParameterValue (parameterSpecs[i], value);
+}
+
+} // namespace quelm
