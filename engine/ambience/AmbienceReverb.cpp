@@ -1,0 +1,244 @@
+#include "AmbienceReverb.h"
+
+#include "engine/shared/FilterDesignLimits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace quelm
+{
+
+namespace
+{
+    constexpr float minSampleRate = 1000.0f;
+    constexpr float maxSampleRate = 1.0e6f;
+
+    // Line lengths in seconds.
+    constexpr double preDelaySeconds = 0.31;
+    constexpr double earlySeconds = 0.08;
+    constexpr double diffuserSeconds = 0.1;
+    constexpr double combSeconds = 0.196;
+    constexpr double modulatedCombSeconds = 0.5;
+
+    int framesFor (double seconds, float sr) noexcept
+    {
+        return (int) std::ceil (seconds * (double) sr);
+    }
+
+    /** Zeroes the frames, both positions and the last output, and re-applies the delay. */
+    void clearLine (SimdDelayLine& line) noexcept
+    {
+        if (line.ring == nullptr)
+            return;
+
+        std::fill (line.ring, line.ring + line.size, Float4());
+        line.writeIndex = 0;
+        line.lastOutput = Float4();
+        line.setDelay (line.delay);
+    }
+}
+
+//==============================================================================
+AmbienceReverb::AmbienceReverb (float initialPreDelayMs, float initialDecaySeconds, float initialDampingHz,
+                                float initialSpread, float initialModRateHz)
+{
+    const float initial[numSmoothedValues] = { initialPreDelayMs, initialDecaySeconds, initialDampingHz,
+                                               initialSpread, initialModRateHz, 0.25f, 1.0f, 0.5f };
+
+    for (int i = 0; i < numSmoothedValues; ++i)
+    {
+        const auto which = (SmoothedValueIndex) i;
+        const float value = sanitisedTarget (which, initial[i]);
+        smootherAt (which).snap (value);
+        requestedTargets[i].store (value, std::memory_order_relaxed);
+    }
+
+    inputFrames = makeAlignedArray<Float4> (inputFrameCapacity);
+    scratch.reset (new (std::nothrow) BlockScratch);
+}
+
+AmbienceReverb::~AmbienceReverb()
+{
+    releaseRoomConfigs();
+}
+
+//==============================================================================
+void AmbienceReverb::buildRoomConfigs()
+{
+    configsBuilt = false;
+
+    for (int size = numRoomSizes - 1; size >= 0; --size)
+    {
+        if (! buildRoomSizeConfig (roomConfigs[size], size, sampleRate))
+        {
+            for (auto& config : roomConfigs)
+                releaseRoomSizeConfig (config);
+            return;
+        }
+    }
+
+    configsBuilt = true;
+}
+
+void AmbienceReverb::releaseRoomConfigs() noexcept
+{
+    if (configsBuilt)
+        for (auto& config : roomConfigs)
+            releaseRoomSizeConfig (config);
+
+    configsBuilt = false;
+}
+
+void AmbienceReverb::prepare (float newSampleRate)
+{
+    if (! (newSampleRate >= minSampleRate && newSampleRate <= maxSampleRate))
+        return;
+
+    if (newSampleRate == sampleRate && linesReady)
+        return;
+
+    linesReady = false;
+    sampleRate = newSampleRate;
+    sampleRateVector = Float4 (newSampleRate);
+    adoptRequestedTargets();
+
+    releaseRoomConfigs();
+    buildRoomConfigs();
+
+    preDelay.resize (framesFor (preDelaySeconds, sampleRate));
+    preDelay.fadeCountdown = 0;
+    preDelay.setDelayImmediately (Float4 (preDelaySamplesFor (preDelayMs.target)));
+
+    const bool earlyAllocated = earlyLeft.resize (framesFor (earlySeconds, sampleRate))
+                             && earlyRight.resize (framesFor (earlySeconds, sampleRate));
+    inputDiffuser.line.resize (framesFor (diffuserSeconds, sampleRate));
+
+    // Room size 0's longest comb reaches past 0.196 s: the lines also hold it with a guard frame.
+    const int combFrames = std::max (framesFor (combSeconds, sampleRate),
+                                      (int) std::ceil ((double) longestCombDelaySeconds * (double) sampleRate) + 2);
+
+    for (int i = 0; i < combsPerChannel; ++i)
+        for (auto* comb : { &combsLeft[i], &combsRight[i] })
+        {
+            comb->line.resize (combFrames);
+            comb->sampleRate = sampleRateVector;
+        }
+
+    for (auto* mod : { &modLeft, &modRight })
+    {
+        mod->comb.line.resize (framesFor (modulatedCombSeconds, sampleRate));
+        mod->comb.sampleRate = sampleRateVector;
+    }
+
+    outputDiffuser.line.resize (framesFor (diffuserSeconds, sampleRate));
+    outputDiffuser.line.setDelay (Float4 (0.00938f, 0.011f, 0.00938f, 0.011f) * sampleRateVector);
+    outputDiffuser.line.feedback = Float4 (-0.6f, 0.6f, -0.6f, 0.6f);
+
+    preEq.setSampleRate (sampleRateVector);
+    postEq.setSampleRate (sampleRateVector);
+
+    // A frequency valid at the old rate may lie above the new Nyquist frequency.
+    preEq.setFrequency (eqFrequencyFor (appliedPreEqFrequency));
+    postEq.setFrequency (eqFrequencyFor (appliedPostEqFrequency));
+
+    bool allocated = configsBuilt && inputFrames != nullptr && preDelay.line.ring != nullptr
+                  && earlyAllocated && scratch != nullptr
+                  && inputDiffuser.line.ring != nullptr && outputDiffuser.line.ring != nullptr
+                  && modLeft.comb.line.ring != nullptr && modRight.comb.line.ring != nullptr;
+
+    for (int i = 0; i < combsPerChannel; ++i)
+        allocated = allocated && combsLeft[i].line.ring != nullptr && combsRight[i].line.ring != nullptr;
+
+    if (! allocated)
+        return;
+
+    linesReady = true;
+    switchRoomSize (roomSize.load (std::memory_order_relaxed));
+
+    // The reset in the room switch ended the glides without a redesign: design for the new rate now.
+    preEq.updateCoefficients();
+    postEq.updateCoefficients();
+
+    refreshAll();
+}
+
+//==============================================================================
+void AmbienceReverb::switchRoomSize (int size) noexcept
+{
+    size = std::min (std::max (size, 0), numRoomSizes - 1);
+    activeRoomSize = size;
+
+    if (! linesReady)
+        return;
+
+    const RoomSizeConfig& room = roomConfigs[size];
+    const int h = (int) (room.earlyTaps.count / 2);
+
+    for (int i = 0; i < EarlyReflectionTaps::maxTapVectors; ++i)
+    {
+        const bool used = i < h;
+        earlyLeft.tapDelays[i] = earlyRight.tapDelays[i] = used ? room.earlyTaps.delays[i] : Float4();
+        earlyLeft.tapGains[i] = used ? room.earlyTaps.gains[i] : Float4();
+        earlyRight.tapGains[i] = used ? room.earlyTaps.gains[h + i] : Float4();
+    }
+
+    earlyLeft.tapCount = earlyRight.tapCount = h;
+    earlyLeft.updateTapReads();
+    earlyRight.updateTapReads();
+
+    applySpread (Float4 (spread.countdown > 0 ? spread.current : spread.target));
+
+    inputDiffuser.line.setDelay (room.inputDiffuser.delays[0]);
+    inputDiffuser.line.feedback = room.inputDiffuser.coefficients[0];
+
+    const int n = (int) (room.combs.count / 2);
+
+    for (int i = 0; i < n; ++i)
+    {
+        combsLeft[i].setDelay (room.combs.delays[i]);
+        combsRight[i].setDelay (room.combs.delays[n + i]);
+    }
+
+    activeCombsPerChannel = n;
+    lateScale = room.combs.scale;
+
+    modLeft.comb.setDelay (room.modulatedCombs.delays[0]);
+    modRight.comb.setDelay (room.modulatedCombs.delays[0]);
+
+    setDecay (Float4 (decaySeconds.countdown > 0 ? decaySeconds.current : decaySeconds.target));
+    clearDelays();
+}
+
+void AmbienceReverb::clearDelays() noexcept
+{
+    clearLine (preDelay.line);
+    earlyLeft.clear();
+    earlyRight.clear();
+
+    for (auto* diffuser : { &inputDiffuser, &outputDiffuser })
+    {
+        clearLine (diffuser->line);
+        diffuser->lastOutput = Float4();
+    }
+
+    auto clearComb = [] (DampedComb& comb)
+    {
+        clearLine (comb.line);
+        comb.dampingState = Float4();
+    };
+
+    for (int i = 0; i < combsPerChannel; ++i)
+    {
+        clearComb (combsLeft[i]);
+        clearComb (combsRight[i]);
+    }
+
+    clearComb (modLeft.comb);
+    clearComb (modRight.comb);
+
+    preEq.reset();
+    postEq.reset();
+}
+
+} // namespace quelm

@@ -1,0 +1,187 @@
+// The room reverb of the ambience stage: pre-delay, equaliser, early reflections, an
+// all-pass diffuser, damped combs with two modulated combs, a second diffuser and a
+// second equaliser, in three room sizes.
+#pragma once
+
+#include "DampedComb.h"
+#include "EarlyReflectionTaps.h"
+#include "ModulatedComb.h"
+#include "ReverbAllPass.h"
+#include "RoomSizeConfig.h"
+
+#include "dsp/AlignedMemory.h"
+#include "dsp/ParamSmoother.h"
+#include "dsp/SmoothedSimdBiquad.h"
+#include "engine/cabinet/StereoDelayUnit.h"
+
+#include <atomic>
+#include <memory>
+
+namespace quelm
+{
+
+class AmbienceReverb
+{
+public:
+    static constexpr int combsPerChannel = 5;
+    static constexpr int inputFrameCapacity = 262144;
+
+    /** Starts unprepared: nothing is processed before prepare. */
+    AmbienceReverb (float initialPreDelayMs, float initialDecaySeconds, float initialDampingHz,
+                    float initialSpread, float initialModRateHz);
+    ~AmbienceReverb();
+
+    AmbienceReverb (const AmbienceReverb&) = delete;
+    AmbienceReverb& operator= (const AmbienceReverb&) = delete;
+
+    /** Builds the tables and sizes every line for the rate; an unchanged rate changes nothing.
+        Allocates: never call it from the audio thread. */
+    void prepare (float newSampleRate);
+
+    /** In place on 1 or 2 channels (one channel takes the mono chain). Any block length. */
+    void process (float* const* channels, int numSamples, int numChannels) noexcept;
+
+    /** Loads the room size's taps and combs and clears every line (the tail is cut). */
+    void switchRoomSize (int size) noexcept;
+    void clearDelays() noexcept;
+
+    void buildRoomConfigs();
+    void releaseRoomConfigs() noexcept;
+
+    // Component settings, applied on the audio thread ----------------------------------
+    void setDecay (Float4 seconds) noexcept;
+    void setDamping (Float4 hz) noexcept;
+    void setModRate (Float4 hz) noexcept;
+    void applyModDepth (float depth) noexcept;
+    void applySpread (Float4 amount) noexcept;
+    void refreshAll() noexcept;
+
+    // Any thread: targets of the smoothed values. The audio thread starts each one's
+    // 256-sample ramp at its next block (only when the target changed).
+    void setPreDelayMsTarget (float ms) noexcept       { requestTarget (preDelayIndex, ms); }
+    void setDecaySecondsTarget (float seconds) noexcept { requestTarget (decayIndex, seconds); }
+    void setDampingHzTarget (float hz) noexcept        { requestTarget (dampingIndex, hz); }
+    void setSpreadTarget (float amount) noexcept       { requestTarget (spreadIndex, amount); }
+    void setModRateHzTarget (float hz) noexcept        { requestTarget (modRateIndex, hz); }
+    void setModDepthTarget (float depth) noexcept      { requestTarget (modDepthIndex, depth); }
+    void setDiffusionTarget (float amount) noexcept    { requestTarget (diffusionIndex, amount); }
+    void setEarlyLateMixTarget (float mix) noexcept    { requestTarget (earlyLateMixIndex, mix); }
+
+    /** An equaliser type value rounded to the nearest type, halves to even (2.5 gives the
+        peak, 2); out-of-range values give the nearest type, NaN the peak. */
+    static int roundEqType (float value) noexcept;
+
+    /** True once prepare has built the tables and every line. */
+    bool isPrepared() const noexcept { return linesReady; }
+
+    /** When false, every sample runs through the whole chain in turn: the reference that
+        the stage-by-stage sub-blocks reproduce exactly (for tests). */
+    bool blockProcessing = true;
+
+    //==============================================================================
+    float sampleRate = 0.0f;
+    Float4 sampleRateVector;
+
+    EarlyReflectionTaps earlyLeft, earlyRight;
+    StereoDelayUnit preDelay;
+    ReverbAllPass inputDiffuser, outputDiffuser;
+    DampedComb combsLeft[combsPerChannel], combsRight[combsPerChannel];
+    ModulatedComb modLeft, modRight;
+    SmoothedSimdBiquad preEq, postEq;
+
+    // Audio thread only (prepare aside).
+    ParamSmoother preDelayMs, decaySeconds, dampingHz, spread, modRateHz, modDepth, diffusion, earlyLateMix;
+
+    // Pending equaliser settings, written by any thread; each reaches its filter when it
+    // differs from the applied copy (frequency, Q and gain per sample, type and bypass per block).
+    // Pending and applied values start as what a fresh filter really holds (a flat 1000 Hz
+    // peak), so that every later setting that differs from it reaches the filter.
+    std::atomic<float> preEqFrequency { 1000.0f }, preEqQ { 0.1f }, preEqGainDb { 0.0f };
+    std::atomic<int> preEqType { SmoothedSimdBiquad::peak };
+    std::atomic<bool> preEqBypass { false };
+    std::atomic<float> postEqFrequency { 1000.0f }, postEqQ { 0.1f }, postEqGainDb { 0.0f };
+    std::atomic<int> postEqType { SmoothedSimdBiquad::peak };
+    std::atomic<bool> postEqBypass { false };
+
+    float appliedPreEqFrequency = 1000.0f, appliedPreEqQ = 0.1f, appliedPreEqGainDb = 0.0f;
+    int appliedPreEqType = SmoothedSimdBiquad::peak;
+    float appliedPostEqFrequency = 1000.0f, appliedPostEqQ = 0.1f, appliedPostEqGainDb = 0.0f;
+    int appliedPostEqType = SmoothedSimdBiquad::peak;
+
+    std::atomic<int> roomSize { 0 };   // requested, any thread; 0..2
+    int lastRoomSize = 0;              // the request last acted on
+
+    AlignedArray<Float4> inputFrames;
+    Float4 lateScale;
+    RoomSizeConfig roomConfigs[numRoomSizes];
+    int activeRoomSize = 2;
+    bool configsBuilt = false;
+
+private:
+    enum SmoothedValueIndex
+    {
+        preDelayIndex,
+        decayIndex,
+        dampingIndex,
+        spreadIndex,
+        modRateIndex,
+        modDepthIndex,
+        diffusionIndex,
+        earlyLateMixIndex,
+        numSmoothedValues
+    };
+
+    struct SampleParameters
+    {
+        float spread, earlyLateMix, diffusion;
+    };
+
+    /** Intermediate signals of one sub-block (the mono chain uses the left half). */
+    struct BlockScratch
+    {
+        static constexpr int length = 256;
+
+        Float4 preEqualised[length];
+        Float4 diffused[length];
+        Float4 lateInLeft[length], lateInRight[length];
+        Float4 lateSumLeft[length], lateSumRight[length];
+        float earlyInLeft[length], earlyInRight[length];
+        float earlyOutLeft[length], earlyOutRight[length];
+        float spread[length], mix[length], diffusion[length];
+    };
+
+    std::atomic<float> requestedTargets[numSmoothedValues];
+    std::unique_ptr<BlockScratch> scratch;
+    int activeCombsPerChannel = 0;
+    bool linesReady = false;
+
+    void requestTarget (SmoothedValueIndex which, float value) noexcept
+    {
+        requestedTargets[which].store (value, std::memory_order_relaxed);
+    }
+
+    ParamSmoother& smootherAt (SmoothedValueIndex which) noexcept;
+    static float sanitisedTarget (SmoothedValueIndex which, float value) noexcept;
+    void adoptRequestedTargets() noexcept;
+
+    float preDelaySamplesFor (float ms) const noexcept;
+    void switchPreDelay() noexcept;
+    void updatePerBlock() noexcept;
+
+    bool coefficientsSteady() const noexcept;
+    SampleParameters stepParameters() noexcept;
+    void stepLoopSettings() noexcept;
+    void passOnPreEqSettings() noexcept;
+    void passOnPostEqSettings() noexcept;
+    Float4 eqFrequencyFor (float hz) const noexcept;
+    static float sanitisedEqGainDb (float db) noexcept;
+
+    void processStereo (float* const* channels, int numSamples, int numChannels) noexcept;
+    void processStereoSamples (float* const* channels, int offset, const Float4* frames, int numSamples, int numChannels) noexcept;
+    void processStereoBlock (float* const* channels, int offset, const Float4* frames, int numSamples, int numChannels) noexcept;
+    void processMono (const float* input, float* output, int numSamples) noexcept;
+    void processMonoSamples (const float* input, float* output, int numSamples) noexcept;
+    void processMonoBlock (const float* input, float* output, int numSamples) noexcept;
+};
+
+} // namespace quelm

@@ -1,0 +1,663 @@
+#include "AmbienceTestSupport.h"
+
+#include "engine/models/ReverbParameterSpecs.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <xmmintrin.h>
+
+namespace quelm
+{
+namespace
+{
+
+using namespace ambience_test;
+
+constexpr float rate = 44100.0f;
+
+int samplesFor (double seconds, float sr = rate)
+{
+    return (int) std::lround (seconds * sr);
+}
+
+/** Reverberation time from the backward-integrated energy of L + R: 3 × the time from -5 to -25 dB. */
+double reverberationTime (const StereoSignal& response, float sr = rate)
+{
+    const size_t n = response.left.size();
+    std::vector<double> remaining (n + 1, 0.0);
+
+    for (size_t i = n; i-- > 0;)
+    {
+        const double s = (double) response.left[i] + response.right[i];
+        remaining[i] = remaining[i + 1] + s * s;
+    }
+
+    auto timeAtDb = [&] (double db)
+    {
+        const double level = remaining[0] * std::pow (10.0, db / 10.0);
+        for (size_t i = 0; i < n; ++i)
+            if (remaining[i] <= level)
+                return (double) i / sr;
+        return (double) n / sr;
+    };
+
+    return 3.0 * (timeAtDb (-25.0) - timeAtDb (-5.0));
+}
+
+//==============================================================================
+TEST (AmbienceReverb, ImpulseTailDecaysAndShorterDecayDecaysFaster)
+{
+    double previousTime = 0.0;
+
+    for (float decay : { 0.25f, 0.5f, 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (decay);
+        Settings settings;
+        settings.decaySeconds = decay;
+        auto reverb = makeReverb (settings);
+        const auto response = stereoImpulseResponse (*reverb, samplesFor (2.5 * decay + 0.5));
+
+        // The energy of successive windows falls.
+        const int window = samplesFor (0.1 * decay);
+        const int start = samplesFor (0.1);
+        double previous = energy (response.left, start, start + window);
+        EXPECT_GT (previous, 0.0);
+
+        for (int w = 1; w < 8; ++w)
+        {
+            const double e = energy (response.left, start + w * window, start + (w + 1) * window);
+            EXPECT_LT (e, previous) << "window " << w;
+            previous = e;
+        }
+
+        // The loops lose 60 dB in decaySeconds; damping shortens the tail a little.
+        const double t60 = reverberationTime (response);
+        EXPECT_GT (t60, 0.6 * decay);
+        EXPECT_LT (t60, 1.15 * decay);
+        EXPECT_GT (t60, previousTime);
+        previousTime = t60;
+    }
+}
+
+TEST (AmbienceReverb, DecayOfZeroGivesTheShortestTail)
+{
+    double tails[2] = {};
+
+    for (int i = 0; i < 2; ++i)
+    {
+        Settings settings;
+        settings.decaySeconds = i == 0 ? 0.0f : 0.25f;
+        settings.diffusion = 0.0f;   // the combs alone: the diffusers ring on whatever the decay
+        auto reverb = makeReverb (settings);
+        const auto response = stereoImpulseResponse (*reverb, samplesFor (0.5));
+
+        for (float x : response.left)
+            ASSERT_TRUE (std::isfinite (x));
+
+        EXPECT_GT (energy (response.left, 0, samplesFor (0.1)), 0.01);
+        tails[i] = energy (response.left, samplesFor (0.3), samplesFor (0.5));
+    }
+
+    // Treated as 1 ms: the loops let almost nothing through a second time.
+    EXPECT_LT (tails[0], 1.0e-4 * tails[1]);
+}
+
+//==============================================================================
+struct RoomCase
+{
+    int roomSize;
+    double firstEarlyTapSeconds;
+};
+
+TEST (AmbienceReverb, RoomSizesGiveDifferentTails)
+{
+    const RoomCase cases[] = { { 0, 0.0043 }, { 1, 0.0043 }, { 2, 0.0199 } };
+    StereoSignal responses[3] { StereoSignal (0), StereoSignal (0), StereoSignal (0) };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.roomSize);
+        Settings settings;
+        settings.roomSize = c.roomSize;
+        auto reverb = makeReverb (settings);
+        responses[c.roomSize] = stereoImpulseResponse (*reverb, samplesFor (1.0));
+
+        // The first output is the room's first early reflection.
+        EXPECT_EQ (firstAbove (responses[c.roomSize].left, 1.0e-6f), (int) (c.firstEarlyTapSeconds * rate));
+    }
+
+    // Late tails (after every early tap) differ between every pair of sizes.
+    const int begin = samplesFor (0.1), end = samplesFor (1.0);
+
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+        {
+            std::vector<float> difference (responses[a].left.size());
+            for (size_t i = 0; i < difference.size(); ++i)
+                difference[i] = responses[a].left[i] - responses[b].left[i];
+
+            const double reference = std::max (energy (responses[a].left, begin, end), energy (responses[b].left, begin, end));
+            EXPECT_GT (energy (difference, begin, end), 0.3 * reference) << a << " vs " << b;
+        }
+}
+
+TEST (AmbienceReverb, RoomSizeChangeCutsTheTail)
+{
+    Settings settings;
+    auto reverb = makeReverb (settings);
+    auto response = stereoImpulseResponse (*reverb, samplesFor (0.2));
+    ASSERT_GT (energy (response.left, samplesFor (0.15), samplesFor (0.2)), 1.0e-6);
+
+    reverb->roomSize = 2;
+    StereoSignal silence (samplesFor (0.5));
+    processStereo (*reverb, silence);
+
+    for (size_t i = 0; i < silence.left.size(); ++i)
+    {
+        ASSERT_EQ (silence.left[i], 0.0f) << i;
+        ASSERT_EQ (silence.right[i], 0.0f) << i;
+    }
+}
+
+//==============================================================================
+TEST (AmbienceReverb, PreDelayDelaysTheOnsetByItsTime)
+{
+    const int undelayedOnset = (int) (0.0043 * rate);   // the first early tap
+
+    for (float ms : { 0.0f, 10.0f, 50.0f, 300.0f })
+    {
+        SCOPED_TRACE (ms);
+        Settings settings;
+        settings.preDelayMs = ms;
+        auto reverb = makeReverb (settings);
+        const auto response = stereoImpulseResponse (*reverb, samplesFor (0.5));
+
+        const int expected = undelayedOnset + (int) std::lround (ms / 1000.0 * rate);
+        EXPECT_EQ (firstAbove (response.left, 1.0e-6f), expected);
+        EXPECT_EQ (firstAbove (response.right, 1.0e-6f), expected);
+    }
+}
+
+TEST (AmbienceReverb, PreDelayChangeTakesEffectAfterItsCrossfade)
+{
+    Settings settings;
+    settings.preDelayMs = 20.0f;
+    auto reverb = makeReverb (settings);
+
+    reverb->setPreDelayMsTarget (100.0f);
+    StereoSignal fade (8192);   // the block start adopts the change, then the taps fade over 4096 samples
+    processStereo (*reverb, fade);
+
+    const auto response = stereoImpulseResponse (*reverb, samplesFor (0.3));
+    EXPECT_EQ (firstAbove (response.left, 1.0e-6f), (int) (0.0043 * rate) + samplesFor (0.1));
+}
+
+//==============================================================================
+double correlation (const std::vector<float>& a, const std::vector<float>& b, int begin, int end)
+{
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (int i = begin; i < end; ++i)
+    {
+        ab += (double) a[(size_t) i] * b[(size_t) i];
+        aa += (double) a[(size_t) i] * a[(size_t) i];
+        bb += (double) b[(size_t) i] * b[(size_t) i];
+    }
+    return ab / std::sqrt (aa * bb);
+}
+
+TEST (AmbienceReverb, StereoTailsAreDecorrelatedAtFullSpread)
+{
+    Settings settings;
+    settings.spread = 1.0f;
+    auto reverb = makeReverb (settings);
+    const auto response = stereoImpulseResponse (*reverb, samplesFor (1.0));
+
+    // Left and right combs differ by a few samples, so low frequencies stay partly related.
+    const int begin = samplesFor (0.1), end = samplesFor (1.0);
+    EXPECT_GT (energy (response.right, begin, end), 0.0);
+    EXPECT_LT (std::abs (correlation (response.left, response.right, begin, end)), 0.5);
+}
+
+TEST (AmbienceReverb, ZeroSpreadGivesBothChannelsTheSameSignal)
+{
+    Settings settings;
+    settings.spread = 0.0f;
+    auto reverb = makeReverb (settings);
+
+    StereoSignal signal (samplesFor (0.5));
+    signal.left[0] = 1.0f;   // the right input stays silent
+    processStereo (*reverb, signal);
+
+    EXPECT_GT (energy (signal.right, 0, (int) signal.right.size()), 0.01);
+    for (size_t i = 0; i < signal.left.size(); ++i)
+        ASSERT_EQ (signal.left[i], signal.right[i]) << i;
+}
+
+//==============================================================================
+TEST (AmbienceReverb, MonoPathUsesOnlyItsOneChannel)
+{
+    Settings settings;
+    auto reverb = makeReverb (settings);
+
+    std::vector<float> mono ((size_t) samplesFor (1.0));
+    mono[0] = 1.0f;
+
+    // One channel pointer and nothing after it: a read of a second channel is out of bounds
+    // (this test is run under AddressSanitizer by hand).
+    auto channels = std::make_unique<float*[]> (1);
+    channels[0] = mono.data();
+
+    for (int offset = 0; offset < (int) mono.size(); offset += 512)
+    {
+        channels[0] = mono.data() + offset;
+        reverb->process (channels.get(), std::min (512, (int) mono.size() - offset), 1);
+    }
+
+    const int tailStart = samplesFor (0.1);
+    const double early = energy (mono, tailStart, tailStart + samplesFor (0.2));
+    const double late = energy (mono, samplesFor (0.7), samplesFor (0.9));
+    EXPECT_GT (early, 1.0e-4);
+    EXPECT_GT (late, 0.0);
+    EXPECT_LT (late, early);
+}
+
+TEST (AmbienceReverb, MonoEarlyOnlyMixHoldsJustTheEarlyReflections)
+{
+    for (int room : { 0, 2 })
+    {
+        SCOPED_TRACE (room);
+        Settings settings;
+        settings.roomSize = room;
+        settings.earlyLateMix = 0.0f;
+        auto reverb = makeReverb (settings);
+
+        std::vector<float> mono ((size_t) samplesFor (0.3));
+        mono[0] = 1.0f;
+        float* channels[1] = { mono.data() };
+        reverb->process (channels, (int) mono.size(), 1);
+
+        // Nothing before the first tap, nothing after the last (0.0797 s or 0.0796 s).
+        const int first = (int) ((room == 2 ? 0.0199 : 0.0043) * rate);
+        const int last = (int) ((room == 2 ? 0.0796 : 0.0797) * rate) + 1;
+        EXPECT_EQ (firstAbove (mono, 1.0e-5f), first);
+        EXPECT_GT (std::abs (mono[(size_t) last]) + std::abs (mono[(size_t) last - 1]), 0.01f);
+
+        for (size_t i = (size_t) last + 1; i < mono.size(); ++i)
+            ASSERT_LT (std::abs (mono[i]), 1.0e-5f) << i;
+    }
+}
+
+//==============================================================================
+struct EqCase
+{
+    const char* name;
+    std::function<void (AmbienceReverb&)> write;
+    std::function<const VectorRamp& (AmbienceReverb&)> ramp;
+    float expectedTarget;
+};
+
+TEST (AmbienceReverb, PendingEqValuesReachTheirFiltersAndGlide)
+{
+    const EqCase cases[] = {
+        { "pre frequency", [] (AmbienceReverb& r) { r.preEqFrequency = 2500.0f; },
+          [] (AmbienceReverb& r) -> const VectorRamp& { return r.preEq.frequencyRamp; }, 2500.0f },
+        { "pre Q", [] (AmbienceReverb& r) { r.preEqQ = 2.0f; },
+          [] (AmbienceReverb& r) -> const VectorRamp& { return r.preEq.qRamp; }, 2.0f },
+        { "pre gain", [] (AmbienceReverb& r) { r.preEqGainDb = 6.0f; },
+          [] (AmbienceReverb& r) -> const VectorRamp& { return r.preEq.gainRamp; }, Float4::dbToGain (Float4 (6.0f)).getLane0() },
+        { "post frequency", [] (AmbienceReverb& r) { r.postEqFrequency = 3000.0f; },
+          [] (AmbienceReverb& r) -> const VectorRamp& { return r.postEq.frequencyRamp; }, 3000.0f },
+        { "post Q", [] (AmbienceReverb& r) { r.postEqQ = 0.5f; },
+          [] (AmbienceReverb& r) -> const VectorRamp& { return r.postEq.qRamp; }, 0.5f },
+        { "post gain", [] (AmbienceReverb& r) { r.postEqGainDb = -4.0f; },
+          [] (AmbienceReverb& r) -> const VectorRamp& { return r.postEq.gainRamp; }, Float4::dbToGain (Float4 (-4.0f)).getLane0() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto reverb = makeReverb (Settings {});
+        // Peak filters advance all three ramps.
+        reverb->preEqType = SmoothedSimdBiquad::peak;
+        reverb->postEqType = SmoothedSimdBiquad::peak;
+        StereoSignal block (1);
+        processStereo (*reverb, block);
+
+        const float before = c.ramp (*reverb).target.getLane0();
+        c.write (*reverb);
+        EXPECT_EQ (c.ramp (*reverb).target.getLane0(), before) << "written fields wait for the audio thread";
+
+        StereoSignal first (1);
+        processStereo (*reverb, first);
+        const VectorRamp& ramp = c.ramp (*reverb);
+        EXPECT_EQ (ramp.target.getLane0(), c.expectedTarget);
+        EXPECT_EQ (ramp.target.getLane3(), c.expectedTarget);
+        EXPECT_EQ (ramp.countdown, 255) << "a 256-sample glide, one step taken";
+
+        StereoSignal rest (255);
+        processStereo (*reverb, rest);
+        EXPECT_EQ (ramp.countdown, 0);
+        EXPECT_NEAR (ramp.current.getLane0(), c.expectedTarget, 1.0e-3f * std::abs (c.expectedTarget));
+    }
+}
+
+TEST (AmbienceReverb, EqTypeAndBypassApplyAtTheNextBlock)
+{
+    auto reverb = makeReverb (Settings {});
+
+    // The pending types start equal to their applied copies: the filters keep their own peak.
+    EXPECT_EQ (reverb->preEq.type, SmoothedSimdBiquad::peak);
+    EXPECT_EQ (reverb->postEq.type, SmoothedSimdBiquad::peak);
+
+    reverb->preEqType = SmoothedSimdBiquad::highShelf;
+    reverb->postEqType = SmoothedSimdBiquad::highPass;
+    reverb->postEqBypass = true;
+    EXPECT_EQ (reverb->preEq.type, SmoothedSimdBiquad::peak);
+
+    StereoSignal block (10);
+    processStereo (*reverb, block);
+
+    EXPECT_EQ (reverb->preEq.type, SmoothedSimdBiquad::highShelf);
+    EXPECT_EQ (reverb->postEq.type, SmoothedSimdBiquad::highPass);
+    EXPECT_EQ (reverb->preEq.frequencyRamp.countdown, 0) << "a type change does not glide";
+    EXPECT_FALSE (reverb->preEq.isBypassed());
+    EXPECT_TRUE (reverb->postEq.isBypassed());
+    EXPECT_EQ (reverb->postEq.fadeRamp.countdown, 256 - 10) << "the bypass fades over 256 samples";
+}
+
+TEST (AmbienceReverb, LowPassTypeSetBeforeTheFirstBlockReachesItsFilter)
+{
+    // Every type differs from what a fresh filter holds, including low-pass, so a
+    // character loaded before any audio still gets its equaliser types.
+    auto reverb = makeReverb (Settings {});
+    reverb->preEqType = SmoothedSimdBiquad::lowPass;
+    reverb->postEqType = SmoothedSimdBiquad::lowPass;
+
+    StereoSignal block (4);
+    processStereo (*reverb, block);
+
+    EXPECT_EQ (reverb->preEq.type, SmoothedSimdBiquad::lowPass);
+    EXPECT_EQ (reverb->postEq.type, SmoothedSimdBiquad::lowPass);
+}
+
+//==============================================================================
+struct RoundingCase
+{
+    float word;
+    int expectedType;
+};
+
+TEST (AmbienceReverb, EqTypeWordsRoundHalvesToEven)
+{
+    const ParameterSpec& typeRow = reverbParameterSpecs[reverbPreEqType];
+
+    const RoundingCase cases[] = {
+        { 0.625f, SmoothedSimdBiquad::peak },       // 2.5
+        { 0.375f, SmoothedSimdBiquad::peak },       // 1.5
+        { 0.875f, SmoothedSimdBiquad::lowPass },    // 3.5
+        { 0.125f, SmoothedSimdBiquad::highPass },   // 0.5
+        { 0.3f, SmoothedSimdBiquad::lowShelf },     // 1.2
+        { 0.7f, SmoothedSimdBiquad::highShelf },    // 2.8
+        { 0.0f, SmoothedSimdBiquad::highPass },
+        { 1.0f, SmoothedSimdBiquad::lowPass },
+        { 1.6f, SmoothedSimdBiquad::lowPass },      // out of range: the nearest type
+        { -0.3f, SmoothedSimdBiquad::highPass },
+        { std::nanf (""), SmoothedSimdBiquad::peak },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (AmbienceReverb::roundEqType (ParameterSpec::denormalise (typeRow, c.word)), c.expectedType)
+            << "word " << c.word;
+}
+
+//==============================================================================
+TEST (AmbienceReverb, SilenceAfterSoundEndsInExactZerosWithoutDenormals)
+{
+    Settings settings;
+    settings.decaySeconds = 0.2f;
+    settings.dampingHz = 20.0f;   // the slowest damping pole
+    auto reverb = makeReverb (settings);
+
+    // Sound for a while, then silence. The slowest loop loses about 220 dB a second, and
+    // from full level a value needs some 760 dB to fall below the smallest normal float.
+    StereoSignal signal (samplesFor (5.0));
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    for (int i = 0; i < samplesFor (0.25); ++i)
+    {
+        signal.left[(size_t) i] = noise (random);
+        signal.right[(size_t) i] = noise (random);
+    }
+
+    const unsigned int csrBefore = _mm_getcsr();
+    processStereo (*reverb, signal);
+    EXPECT_EQ (_mm_getcsr(), csrBefore) << "the floating-point mode is restored";
+
+    for (size_t i = 0; i < signal.left.size(); ++i)
+        for (float x : { signal.left[i], signal.right[i] })
+            ASSERT_TRUE (x == 0.0f || std::abs (x) >= FLT_MIN) << "denormal at " << i;
+
+    for (size_t i = (size_t) samplesFor (4.5); i < signal.left.size(); ++i)
+    {
+        ASSERT_EQ (signal.left[i], 0.0f) << i;
+        ASSERT_EQ (signal.right[i], 0.0f) << i;
+    }
+}
+
+//==============================================================================
+TEST (AmbienceReverb, PreparingAgainAtTheSameRateKeepsTheTail)
+{
+    Settings settings;
+    auto a = makeReverb (settings);
+    auto b = makeReverb (settings);
+
+    stereoImpulseResponse (*a, 1000);
+    stereoImpulseResponse (*b, 1000);
+    b->prepare (rate);
+
+    StereoSignal restA (samplesFor (0.3)), restB (samplesFor (0.3));
+    processStereo (*a, restA);
+    processStereo (*b, restB);
+
+    EXPECT_GT (energy (restA.left, 0, (int) restA.left.size()), 1.0e-3);
+    EXPECT_EQ (restA.left, restB.left);
+    EXPECT_EQ (restA.right, restB.right);
+}
+
+TEST (AmbienceReverb, BlockLengthDoesNotChangeTheOutput)
+{
+    // 300000 samples exceed the input copy's capacity for two channels: the block is split.
+    const int length = 300000;
+    StereoSignal input (length);
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    for (int i = 0; i < length; ++i)
+    {
+        input.left[(size_t) i] = noise (random);
+        input.right[(size_t) i] = noise (random);
+    }
+
+    auto whole = makeReverb (Settings {});
+    auto pieces = makeReverb (Settings {});
+    StereoSignal a = input, b = input;
+    processStereo (*whole, a, length);
+    processStereo (*pieces, b, 997);
+
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+}
+
+TEST (AmbienceReverb, SubBlocksMatchTheSampleBySampleChain)
+{
+    // Ramps in some blocks (the sample-by-sample path), steady blocks in between, a ring
+    // wrap in every line and an odd block length; stereo and mono.
+    const int length = samplesFor (1.5);
+    StereoSignal input (length);
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    for (int i = 0; i < length; ++i)
+    {
+        input.left[(size_t) i] = noise (random);
+        input.right[(size_t) i] = noise (random);
+    }
+
+    for (int numChannels : { 2, 1 })
+        for (int room = 0; room < 3; ++room)
+        {
+            SCOPED_TRACE (testing::Message() << numChannels << " channels, room " << room);
+            Settings settings;
+            settings.roomSize = room;
+            settings.preDelayMs = 12.0f;
+            auto reference = makeReverb (settings);
+            auto blocks = makeReverb (settings);
+            reference->blockProcessing = false;
+
+            StereoSignal a = input, b = input;
+            const int blockLength = 701;
+
+            for (int offset = 0, n = 0; offset < length; offset += blockLength, ++n)
+            {
+                for (auto* reverb : { reference.get(), blocks.get() })
+                {
+                    if (n == 20)
+                    {
+                        reverb->setSpreadTarget (0.4f);
+                        reverb->setDecaySecondsTarget (2.0f);
+                        reverb->postEqFrequency = 3000.0f;
+                    }
+                    if (n == 40)
+                    {
+                        reverb->setModDepthTarget (0.9f);
+                        reverb->setDampingHzTarget (5000.0f);
+                        reverb->setEarlyLateMixTarget (0.8f);
+                        reverb->preEqGainDb = -6.0f;
+                    }
+
+                    StereoSignal& s = reverb == reference.get() ? a : b;
+                    const int count = std::min (blockLength, length - offset);
+                    float* channels[2] = { s.left.data() + offset, s.right.data() + offset };
+                    reverb->process (channels, count, numChannels);
+                }
+            }
+
+            EXPECT_EQ (a.left, b.left);
+            EXPECT_EQ (a.right, b.right);
+        }
+}
+
+TEST (AmbienceReverb, EveryHostRateAndRoomRunsWithinItsLines)
+{
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (float sr : { 8000.0f, 11025.0f, 22050.0f, 32000.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f, 384000.0f })
+        for (int room = 0; room < 3; ++room)
+        {
+            SCOPED_TRACE (testing::Message() << sr << " Hz, room " << room);
+            Settings settings;
+            settings.roomSize = room;
+            settings.preDelayMs = 300.0f;     // the longest pre-delay
+            settings.modDepth = 1.0f;          // the widest modulated tap
+            settings.modRateHz = 1.0f;
+            settings.dampingHz = 20000.0f;     // above Nyquist at the lowest rates
+            auto reverb = makeReverb (settings, sr);
+            ASSERT_TRUE (reverb->isPrepared());
+
+            reverb->preEqFrequency = 20000.0f;   // also above Nyquist there
+            reverb->preEqType = SmoothedSimdBiquad::lowPass;
+
+            StereoSignal signal (samplesFor (0.35, sr));
+            for (size_t i = 0; i < signal.left.size() / 8; ++i)
+                signal.left[i] = signal.right[i] = noise (random);
+
+            processStereo (*reverb, signal, 333);
+
+            for (size_t i = 0; i < signal.left.size(); ++i)
+                ASSERT_TRUE (std::isfinite (signal.left[i]) && std::isfinite (signal.right[i])) << i;
+            EXPECT_GT (energy (signal.left, (int) signal.left.size() / 2, (int) signal.left.size()), 0.0);
+        }
+}
+
+TEST (AmbienceReverb, WiderLayoutsFoldToStereoOrKeepTheirExtraChannels)
+{
+    for (int numChannels : { 3, 4, 6, 8 })
+    {
+        SCOPED_TRACE (numChannels);
+        auto reverb = makeReverb (Settings {});
+
+        std::vector<std::vector<float>> data ((size_t) numChannels, std::vector<float> (4096));
+        std::vector<float*> pointers;
+        for (auto& channel : data)
+        {
+            channel[0] = 1.0f;
+            pointers.push_back (channel.data());
+        }
+
+        reverb->process (pointers.data(), 4096, numChannels);
+
+        for (const auto& channel : data)
+            for (float x : channel)
+                ASSERT_TRUE (std::isfinite (x));
+
+        EXPECT_GT (energy (data[0], 0, 4096), 0.0);
+        EXPECT_GT (energy (data[1], 0, 4096), 0.0);
+
+        // Three channels have no fold-down: the third passes untouched.
+        if (numChannels == 3)
+        {
+            EXPECT_EQ (data[2][0], 1.0f);
+            EXPECT_EQ (energy (data[2], 1, 4096), 0.0);
+        }
+    }
+}
+
+TEST (AmbienceReverb, OutOfRangeSettingsKeepTheOutputFinite)
+{
+    const float nan = std::nanf ("");
+    const float inf = INFINITY;
+
+    const std::function<void (AmbienceReverb&)> writes[] = {
+        [=] (AmbienceReverb& r) { r.setPreDelayMsTarget (nan); r.setDecaySecondsTarget (nan); r.setDampingHzTarget (nan); },
+        [=] (AmbienceReverb& r) { r.setSpreadTarget (nan); r.setModRateHzTarget (nan); r.setModDepthTarget (nan); },
+        [=] (AmbienceReverb& r) { r.setDiffusionTarget (nan); r.setEarlyLateMixTarget (nan); },
+        [=] (AmbienceReverb& r) { r.setPreDelayMsTarget (1.0e6f); r.setDecaySecondsTarget (inf); r.setDampingHzTarget (-5.0f); },
+        [=] (AmbienceReverb& r) { r.setSpreadTarget (50.0f); r.setModRateHzTarget (-3.0f); r.setModDepthTarget (1.0e4f); },
+        [=] (AmbienceReverb& r) { r.preEqFrequency = nan; r.preEqQ = 0.0f; r.preEqGainDb = inf; },
+        [=] (AmbienceReverb& r) { r.postEqFrequency = -100.0f; r.postEqQ = nan; r.postEqGainDb = nan; },
+        [=] (AmbienceReverb& r) { r.preEqType = 99; r.postEqType = -1; r.roomSize = 7; },
+    };
+
+    for (size_t w = 0; w < std::size (writes); ++w)
+    {
+        SCOPED_TRACE (w);
+        auto reverb = makeReverb (Settings {});
+        writes[w] (*reverb);
+
+        auto response = stereoImpulseResponse (*reverb, samplesFor (0.5));
+        for (size_t i = 0; i < response.left.size(); ++i)
+            ASSERT_TRUE (std::isfinite (response.left[i]) && std::isfinite (response.right[i])) << i;
+    }
+}
+
+TEST (AmbienceReverb, UnpreparedReverbLeavesTheBlockAlone)
+{
+    AmbienceReverb reverb (0.01f, 1.3f, 0.8f, 0.7f, 0.2f);
+    reverb.prepare (0.0f);
+    reverb.prepare (std::nanf (""));
+    EXPECT_FALSE (reverb.isPrepared());
+
+    std::vector<float> left { 0.5f, -0.25f }, right { 1.0f, 0.0f };
+    float* channels[2] = { left.data(), right.data() };
+    reverb.process (channels, 2, 2);
+
+    EXPECT_EQ (left, (std::vector<float> { 0.5f, -0.25f }));
+    EXPECT_EQ (right, (std::vector<float> { 1.0f, 0.0f }));
+}
+
+} // namespace
+} // namespace quelm
