@@ -1,0 +1,116 @@
+#include "ShaperSet.h"
+
+#include "ByteWriter.h"
+
+#include <cmath>
+
+namespace quelm::generators
+{
+
+namespace
+{
+    // The engine scales the stored band offsets by 0.12 into decibels.
+    constexpr double offsetUnitsPerDb = 1.0 / 0.12;
+
+    CurveFamily parseFamily (const TextTable& table, const TextRow& row, const std::string& text)
+    {
+        if (text == "knee")   return CurveFamily::knee;
+        if (text == "tanh")   return CurveFamily::tanh;
+        if (text == "tape")   return CurveFamily::tape;
+        table.fail (row, "unknown curve family " + text);
+    }
+
+    std::array<double, numBands> bandsFrom (const TextTable& table, const TextRow& row, size_t firstColumn)
+    {
+        std::array<double, numAnchors> anchors {};
+        for (size_t i = 0; i < numAnchors; ++i)
+            anchors[i] = doubleAt (table, row, firstColumn + i);
+        return interpolateBands (anchors);
+    }
+}
+
+double ShaperCurve::evaluate (double x) const
+{
+    const double u = gain * x / ceiling;
+
+    switch (family)
+    {
+        case CurveFamily::knee:   return ceiling * u / std::pow (1.0 + std::pow (u, hardness), 1.0 / hardness);
+        case CurveFamily::tanh:   return ceiling * std::tanh (u);
+        case CurveFamily::tape:   return ceiling * (1.0 - std::exp (-u));
+    }
+
+    return 0.0;
+}
+
+ShaperCurve ShaperSetDescription::curveForBand (int band) const
+{
+    ShaperCurve curve;
+    curve.family = family;
+    curve.hardness = hardness;
+    curve.gain = std::pow (10.0, driveDb[(size_t) band] / 20.0);
+    curve.ceiling = ceiling[(size_t) band];
+    return curve;
+}
+
+ShaperSetDescription parseShaperSet (const TextTable& table, const TextRow& row)
+{
+    if (row.cells.size() != 3 + 3 * numAnchors)
+        table.fail (row, "a shaper set has " + std::to_string (3 + 3 * numAnchors) + " columns");
+
+    ShaperSetDescription set;
+    set.name = row.cells[0];
+    set.family = parseFamily (table, row, row.cells[1]);
+    set.hardness = doubleAt (table, row, 2);
+    set.driveDb = bandsFrom (table, row, 3);
+    set.ceiling = bandsFrom (table, row, 3 + numAnchors);
+    set.offsetDb = bandsFrom (table, row, 3 + 2 * numAnchors);
+
+    if (set.hardness < 0.5 || set.hardness > 20.0)
+        table.fail (row, "hardness outside 0.5 .. 20");
+
+    for (int band = 0; band < numBands; ++band)
+        if (set.ceiling[(size_t) band] < 0.1 || set.ceiling[(size_t) band] > 1.5)
+            table.fail (row, "ceiling outside 0.1 .. 1.5");
+
+    return set;
+}
+
+float shaperEntry (const ShaperCurve& curve, int i)
+{
+    const double value = curve.evaluate (i / 65534.0);
+    if (! (value > 0.0))
+        return 0.0f;
+
+    // Rounding to nearest in a shorter format is monotonic, so rising curves stay non-decreasing.
+    int exponent = 0;
+    std::frexp (value, &exponent);
+    return (float) std::ldexp (std::round (std::ldexp (value, shaperSignificantBits - exponent)),
+                               exponent - shaperSignificantBits);
+}
+
+std::vector<uint8_t> buildInflatedShaperSet (const ShaperSetDescription& set)
+{
+    ByteWriter out;
+    out.bytes.reserve (inflatedShaperSetBytes);
+
+    // Table s, lane L shapes band 4·L + s.
+    for (int row = 0; row < 4; ++row)
+    {
+        ShaperCurve curves[4];
+        for (int lane = 0; lane < 4; ++lane)
+            curves[lane] = set.curveForBand (4 * lane + row);
+
+        for (int i = 0; i < shaperTableEntries; ++i)
+            for (int lane = 0; lane < 4; ++lane)
+                out.putFloat (shaperEntry (curves[lane], i));
+    }
+
+    for (int row = 0; row < 4; ++row)
+        for (int lane = 0; lane < 4; ++lane)
+            out.putFloat ((float) (set.offsetDb[(size_t) (4 * lane + row)] * offsetUnitsPerDb));
+
+    return out.bytes;
+}
+
+} // namespace quelm::generators

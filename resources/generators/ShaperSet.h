@@ -1,0 +1,60 @@
+// A shaper-table set described by a curve family and per-band parameters.
+#pragma once
+
+#include "BandAnchors.h"
+#include "TextTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quelm::generators
+{
+
+enum class CurveFamily
+{
+    knee,      // linear, then a knee of adjustable hardness into the ceiling
+    tanh,      // hyperbolic tangent
+    tape       // 1 - e^-u: compresses from the first step
+};
+
+/** One band's transfer curve: small-signal gain `gain`, saturating towards `ceiling`. */
+struct ShaperCurve
+{
+    CurveFamily family = CurveFamily::knee;
+    double hardness = 2.0;
+    double gain = 1.0;
+    double ceiling = 1.0;
+
+    double evaluate (double x) const;
+};
+
+struct ShaperSetDescription
+{
+    std::string name;
+    CurveFamily family = CurveFamily::knee;
+    double hardness = 2.0;
+    std::array<double, numBands> driveDb {};
+    std::array<double, numBands> ceiling {};
+    std::array<double, numBands> offsetDb {};
+
+    ShaperCurve curveForBand (int band) const;
+};
+
+constexpr int shaperTableEntries = 65536;
+constexpr size_t inflatedShaperSetBytes = 4194368;
+
+/** Stored values keep this many significant bits (relative error at most 2^-13, about -78 dB):
+    the low mantissa bits are zero, so a set compresses about tenfold. */
+constexpr int shaperSignificantBits = 12;
+
+/** Columns: name, family, hardness, then drive dB, ceiling and offset dB, each at the five anchor bands. */
+ShaperSetDescription parseShaperSet (const TextTable& table, const TextRow& row);
+
+/** The 4194368 bytes of a set: four tables of 65536 four-band entries, then four band-offset vectors. */
+std::vector<uint8_t> buildInflatedShaperSet (const ShaperSetDescription& set);
+
+/** The stored value of entry i for a curve (the input magnitude is i / 65534). */
+float shaperEntry (const ShaperCurve& curve, int i);
+
+} // namespace quelm::generators

@@ -1,0 +1,116 @@
+// Build-time generator: the 192-byte cabinet records.
+// Usage: make_cabinets <cabinets.txt> <output directory>
+
+#include "BandAnchors.h"
+#include "ByteWriter.h"
+#include "TextTable.h"
+
+#include <exception>
+#include <iostream>
+#include <set>
+
+namespace quelm::generators
+{
+namespace
+{
+    constexpr size_t cabinetRecordBytes = 192;
+
+    // The delay stage's lines hold 20000 frames; 100 ms stays inside them up to 192 kHz.
+    constexpr double maximumDelayMs = 100.0;
+
+    // Name, delay anchors, mix anchors, then the resonances and filters.
+    constexpr size_t resonanceColumn = 1 + 2 * numAnchors;
+    constexpr size_t cabinetColumns = resonanceColumn + 16;
+
+    std::array<double, numBands> bandsFrom (const TextTable& table, const TextRow& row, size_t firstColumn,
+                                            double lo, double hi, Interpolation mode)
+    {
+        std::array<double, numAnchors> anchors {};
+        for (size_t i = 0; i < numAnchors; ++i)
+        {
+            anchors[i] = doubleAt (table, row, firstColumn + i);
+            if (anchors[i] < lo || anchors[i] > hi)
+                table.fail (row, "value outside " + std::to_string (lo) + " .. " + std::to_string (hi));
+        }
+        return interpolateBands (anchors, mode);
+    }
+
+    float checked (const TextTable& table, const TextRow& row, size_t column, float lo, float hi)
+    {
+        const float value = floatAt (table, row, column);
+        if (value < lo || value > hi)
+            table.fail (row, cellAt (table, row, column) + " is outside " + std::to_string (lo) + " .. "
+                                 + std::to_string (hi));
+        return value;
+    }
+
+    std::vector<uint8_t> buildRecord (const TextTable& table, const TextRow& row)
+    {
+        const auto delaysMs = bandsFrom (table, row, 1, 0.0, maximumDelayMs, Interpolation::geometric);
+        const auto mixesPercent = bandsFrom (table, row, 1 + numAnchors, 0.0, 100.0, Interpolation::linear);
+        ByteWriter out;
+
+        // Unit j serves row j of the engine frame; lane L is band 4·L + j.
+        for (int unit = 0; unit < 4; ++unit)
+            for (int lane = 0; lane < 4; ++lane)
+                out.putFloat ((float) (delaysMs[(size_t) (4 * lane + unit)] / 1000.0));
+
+        for (int unit = 0; unit < 4; ++unit)
+            for (int lane = 0; lane < 4; ++lane)
+                out.putFloat ((float) (mixesPercent[(size_t) (4 * lane + unit)] / 100.0));
+
+        // The resonator's line holds 64000 frames of two periods: 10 Hz is safe up to 192 kHz.
+        for (size_t lane = 0; lane < 4; ++lane)
+            out.putFloat (checked (table, row, resonanceColumn + lane, 10.0f, 20000.0f));
+        for (size_t lane = 0; lane < 4; ++lane)
+            out.putFloat (checked (table, row, resonanceColumn + 4 + lane, 0.0f, 0.95f));
+        for (size_t lane = 0; lane < 4; ++lane)
+            out.putFloat (checked (table, row, resonanceColumn + 8 + lane, 0.0f, 4.0f));
+
+        out.putFloat (checked (table, row, resonanceColumn + 12, 20.0f, 20000.0f));   // low-pass Hz
+        out.putFloat (checked (table, row, resonanceColumn + 13, 0.1f, 10.0f));       // low-pass Q
+        out.putFloat (checked (table, row, resonanceColumn + 14, 20.0f, 20000.0f));   // high-pass Hz
+        out.putFloat (checked (table, row, resonanceColumn + 15, 0.1f, 10.0f));       // high-pass Q
+
+        if (out.bytes.size() != cabinetRecordBytes)
+            throw std::logic_error ("cabinet record has the wrong size");
+
+        return out.bytes;
+    }
+
+    void run (const std::string& sourcePath, const std::string& outputDirectory)
+    {
+        const auto table = TextTable::load (sourcePath);
+        table.requireColumns (cabinetColumns);
+
+        std::set<std::string> seen;
+        for (const auto& row : table.rows)
+        {
+            if (! seen.insert (row.cells[0]).second)
+                table.fail (row, "duplicate cabinet " + row.cells[0]);
+            writeFile (outputDirectory + "/" + fileNameForResource (row.cells[0]), buildRecord (table, row));
+        }
+    }
+}
+} // namespace quelm::generators
+
+int main (int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::cerr << "usage: make_cabinets <cabinets.txt> <output directory>\n";
+        return 2;
+    }
+
+    try
+    {
+        quelm::generators::run (argv[1], argv[2]);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "make_cabinets: " << e.what() << "\n";
+        return 1;
+    }
+
+    return 0;
+}

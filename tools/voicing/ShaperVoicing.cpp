@@ -1,0 +1,100 @@
+#include "ShaperVoicing.h"
+
+#include "SignalAnalysis.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace quelm::voicing
+{
+
+std::vector<float> inflateShaperSet (const unsigned char* data, std::size_t size)
+{
+    // One byte more than expected, so a longer stream shows up as a size mismatch.
+    std::vector<unsigned char> bytes (inflatedShaperSetBytes + 1);
+    uLongf length = (uLongf) bytes.size();
+    const int result = uncompress (bytes.data(), &length, data, (uLong) size);
+
+    if (result != Z_OK || length != inflatedShaperSetBytes)
+        return {};
+
+    std::vector<float> values (inflatedShaperSetBytes / 4);
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        const unsigned char* p = bytes.data() + 4 * i;
+        const uint32_t word = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
+        std::memcpy (&values[i], &word, sizeof (float));
+    }
+    return values;
+}
+
+ShaperSetReport measureShaperSet (const std::string& name, const unsigned char* data, std::size_t size)
+{
+    ShaperSetReport report;
+    report.name = name;
+    report.compressedBytes = size;
+
+    const auto values = inflateShaperSet (data, size);
+    report.sizeOk = ! values.empty();
+    if (! report.sizeOk)
+        return report;
+
+    auto entry = [&] (int band, int i) { return values[(std::size_t) (4 * (shaperEntries * (band % 4) + i) + band / 4)]; };
+
+    report.entryZeroIsZero = true;
+    report.nonDecreasing = true;
+    report.finite = true;
+
+    for (int band = 0; band < 16; ++band)
+    {
+        report.entryZeroIsZero = report.entryZeroIsZero && entry (band, 0) == 0.0f;
+
+        for (int i = 0; i < shaperEntries; ++i)
+        {
+            const float v = entry (band, i);
+            report.finite = report.finite && std::isfinite (v);
+            report.maxAbs = std::max (report.maxAbs, std::fabs (v));
+            if (i > 0 && v < entry (band, i - 1))
+                report.nonDecreasing = false;
+        }
+
+        // The engine reads entries up to 65534 (input magnitude 1); entry i is input i / 65534.
+        const int reference = 300;
+        const double smallGain = entry (band, reference) / (reference / 65534.0);
+        report.smallSignalGainDb[band] = toDb (smallGain);
+        report.x1dB[band] = report.x6dB[band] = 1.0;
+
+        // Scanning down, the last hit is the lowest input compressed by that much.
+        for (int i = 65534; i > reference; --i)
+        {
+            const double x = i / 65534.0;
+            const double compression = toDb (entry (band, i) / x / smallGain);
+            if (compression <= -1.0)
+                report.x1dB[band] = x;
+            if (compression <= -6.0)
+                report.x6dB[band] = x;
+        }
+
+        report.compressionAtHalfDb[band] = toDb (entry (band, 32767) / (32767 / 65534.0) / smallGain);
+        report.offsetDb[band] = 0.12 * values[(std::size_t) (4 * 4 * shaperEntries + 4 * (band % 4) + band / 4)];
+    }
+
+    double smallest = 1e9;
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+        {
+            double largest = 0.0;
+            for (int i = 0; i < shaperEntries; ++i)
+                for (int lane = 0; lane < 4; ++lane)
+                    largest = std::max (largest, (double) std::fabs (entry (4 * lane + a, i) - entry (4 * lane + b, i)));
+            smallest = std::min (smallest, largest);
+        }
+    report.smallestRowDifference = smallest;
+
+    return report;
+}
+
+} // namespace quelm::voicing
