@@ -1,14 +1,13 @@
 #!/bin/sh
-# The main job: installs what is missing, builds everything, then runs the
-# benchmarks. With --render-demo it instead installs the plug-ins into the
-# per-user folders hosts search (~/.vst3, ~/.vst) and renders the demo riff
-# through the installed VST3 with the headless host.
+# The main job: installs what is missing, builds everything, installs the
+# plug-ins into the per-user folders hosts search (~/.vst3, ~/.vst) and renders
+# the demo riff through the installed VST3 with the headless host. With
+# --benchmarks it runs the benchmarks instead of the demo.
 set -eu
 cd "$(dirname "$0")/.."
 
-# The job run without an argument; becomes render_demo once the plug-in's
-# processor exists.
-DEFAULT_JOB=run_benchmarks
+# The job run without an argument.
+DEFAULT_JOB=render_demo
 
 BUILD_DIR=${QUELM_BUILD_DIR:-build}
 

@@ -1,0 +1,131 @@
+// The whole plug-in chain per block, and the cost of a preset change.
+//
+// Blocks: 48 kHz stereo, 256 samples. "core_percent" is the share of one core the
+// chain needs in real time (time per block ÷ 256 / 48000 s × 100).
+
+#include "engine/processor/AmpSimAudioProcessor.h"
+#include "engine/processor/MainParameterSpecs.h"
+#include "resources/ResourceLookup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using quelm::AmpSimAudioProcessor;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+std::unique_ptr<AmpSimAudioProcessor> makeProcessor()
+{
+    auto processor = std::make_unique<AmpSimAudioProcessor>();
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
+
+void fill (juce::AudioBuffer<float>& buffer, long long start)
+{
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const double t = (double) (start + i) / sampleRate;
+            buffer.setSample (c, i, (float) (0.3 * std::exp (-3.0 * std::fmod (t, 0.5))
+                                             * std::sin (2.0 * M_PI * (110.0 + 55.0 * c) * t)));
+        }
+}
+
+void runBlocks (benchmark::State& state, AmpSimAudioProcessor& processor)
+{
+    // A second of varied input, replayed block by block.
+    constexpr int numBlocks = 188;
+    std::vector<juce::AudioBuffer<float>> inputs (numBlocks, juce::AudioBuffer<float> (2, blockSize));
+    for (int b = 0; b < numBlocks; ++b)
+        fill (inputs[(size_t) b], (long long) b * blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    int b = 0;
+
+    for (int warmUp = 0; warmUp < 50; ++warmUp)
+    {
+        buffer.makeCopyOf (inputs[(size_t) (warmUp % numBlocks)], true);
+        processor.processBlock (buffer, midi);
+    }
+
+    // The input copy (512 floats) is timed too: it is far below a block's cost.
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (inputs[(size_t) b], true);
+        b = (b + 1) % numBlocks;
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+    const double samples = (double) state.iterations() * blockSize;
+    state.SetItemsProcessed ((int64_t) samples);
+    state.counters["ns_per_sample"] = elapsed * 1.0e9 / samples;
+    state.counters["core_percent"] = elapsed / (samples / sampleRate) * 100.0;
+}
+
+void BM_ProcessBlock_InitialPreset (benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    runBlocks (state, *processor);
+}
+BENCHMARK (BM_ProcessBlock_InitialPreset)->UseRealTime();
+
+void BM_ProcessBlock_FourHeavyPedals (benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    const int heavy[4] = { 5, 4, 14, 12 };   // reverb, phaser, multiband gate, super distortion
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        processor->pedalBoard.setPedalType (slot, heavy[slot]);
+        for (int knob = 0; knob < 6; ++knob)
+            processor->getHostParameter (quelm::firstBoardParameter + 6 * slot + knob)->setValueNotifyingHost (0.6f);
+    }
+    runBlocks (state, *processor);
+}
+BENCHMARK (BM_ProcessBlock_FourHeavyPedals)->UseRealTime();
+
+/** The initial preset and a copy of it that selects another amplifier model (another
+    table set), so every restore inflates a shaper-table set. */
+void BM_PresetChange (benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    const auto preset = quelm::findResource ("GC_American_3_amp");
+    if (preset.data == nullptr || preset.size != 188)
+    {
+        state.SkipWithError ("initial preset missing");
+        return;
+    }
+
+    std::vector<unsigned char> other (preset.data, preset.data + preset.size);
+    const int model = 13, cabinet = 2, character = 5;
+    std::memcpy (other.data() + 160, &model, 4);
+    std::memcpy (other.data() + 164, &cabinet, 4);
+    std::memcpy (other.data() + 168, &character, 4);
+
+    bool flip = false;
+    for (auto _ : state)
+    {
+        if (flip)
+            processor->restoreState (preset.data, (int) preset.size, true);
+        else
+            processor->restoreState (other.data(), (int) other.size(), true);
+        flip = ! flip;
+    }
+}
+BENCHMARK (BM_PresetChange)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

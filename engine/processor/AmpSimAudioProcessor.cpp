@@ -1,0 +1,253 @@
+#include "AmpSimAudioProcessor.h"
+
+#include "engine/processor/FactoryPresetTable.h"
+#include "resources/ResourceLookup.h"
+
+#include <cmath>
+#include <new>
+#include <thread>
+
+namespace quelm
+{
+
+namespace
+{
+    constexpr int initialTableSet = 4;
+    constexpr const char* initialPresetResource = "GC_American_3_amp";
+
+    /** A host rate the stages can work with: NaN or non-positive gives 44100. */
+    float usableSampleRate (double sampleRate) noexcept
+    {
+        if (! (sampleRate > 0.0))
+            return 44100.0f;
+        return (float) std::min (std::max (sampleRate, 1000.0), 768000.0);
+    }
+
+    template <typename T>
+    AlignedArray<T> allocateOrThrow (std::size_t n)
+    {
+        auto array = makeAlignedArray<T> (n);
+        if (array == nullptr)
+            throw std::bad_alloc();
+        return array;
+    }
+}
+
+//==============================================================================
+AmpSimAudioProcessor::AmpSimAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      ambience (0.01f, 1.3f, 0.8f, 0.7f, 0.2f)
+{
+    // Members up to the smoothers are built by now, in declaration order.
+    createHostParameters();
+
+    frameBuffer = allocateOrThrow<Float4> (maxChunkFrames);
+
+    eqProcessor.init();
+    pendingEngineIndex.store (0);
+    activeEngineIndex.store (noEngine);
+
+    initialiseStages();
+
+    for (int c = 0; c < 2; ++c)
+    {
+        dryBuffers[c] = allocateOrThrow<float> (workBufferSamples);
+        wetBuffers[c] = allocateOrThrow<float> (workBufferSamples);
+    }
+
+    const ResourceData preset = findResource (initialPresetResource);
+    restoreState (preset.data, (int) preset.size, true);
+
+    // Nothing plays yet, so the cabinet and the model's equaliser values can go straight
+    // into the stages (the first block adopts the engine itself).
+    applyLatestCabinet();
+    const int initialEngine = pendingEngineIndex.load();
+    for (int k = 0; k < EQProcessor::numParameters; ++k)
+        eqProcessor.parameters[k] = engineEqualiser[initialEngine][k];
+
+    // The first block must find an engine even if the initial model could not be read.
+    if (engineOffer.load() == noEngine && activeEngineIndex.load() == noEngine)
+        engineOffer.store (initialEngine);
+}
+
+AmpSimAudioProcessor::~AmpSimAudioProcessor() = default;
+
+void AmpSimAudioProcessor::createHostParameters()
+{
+    for (int i = 0; i < numMainParameters; ++i)
+    {
+        const ParameterSpec& spec = mainParameterSpecs[i];
+        const juce::String id = juce::String (i) + spec.name;
+        hostDefaults[(size_t) i] = mainParameterHostDefault (i);
+
+        auto* parameter = new juce::AudioParameterFloat (juce::ParameterID { id, 1 }, spec.name,
+                                                         juce::NormalisableRange<float> (0.0f, 1.0f),
+                                                         hostDefaults[(size_t) i]);
+        addParameter (parameter);
+        hostParameters[(size_t) i] = parameter;
+    }
+
+    for (int j = 0; j < numBoardParameters; ++j)
+    {
+        const juce::String name (pedalBoard.getParameterName (j));
+        const int index = firstBoardParameter + j;
+        hostDefaults[(size_t) index] = pedalBoard.getParameter (j);
+
+        auto* parameter = new juce::AudioParameterFloat (juce::ParameterID { name, 1 }, name,
+                                                         juce::NormalisableRange<float> (0.0f, 1.0f),
+                                                         hostDefaults[(size_t) index]);
+        addParameter (parameter);
+        hostParameters[(size_t) index] = parameter;
+    }
+}
+
+void AmpSimAudioProcessor::initialiseStages()
+{
+    for (auto& engine : engines)
+    {
+        engine.init();
+        engine.prepare();
+        engine.loadModel (initialTableSet);
+    }
+
+    delayStage.init();
+    delayStage.applyDelays();
+    delayStage.resetDelaySamples();
+
+    // The resonator's feedback is set here once and kept for every cabinet.
+    const Float4 feedback (0.38f, 0.38f, 0.57f, 0.57f);
+    resonator.frequencies = Float4 (200.0f, 200.0f, 800.0f, 800.0f);
+    resonator.feedbackSetting = feedback;
+    resonator.line.feedback = feedback;
+    resonator.outputGains = Float4 (1.0f);
+    resonator.prepare();
+    resonator.reset();
+    cabinetFilters.highPass.reset();
+    cabinetFilters.lowPass.reset();
+
+    ambience.preEqFrequency.store (1000.0f);
+    ambience.preEqQ.store (0.7f);
+    ambience.preEqGainDb.store (0.0f);
+    ambience.preEqType.store (SmoothedSimdBiquad::peak);
+    ambience.preEqBypass.store (false);
+    ambience.setPreDelayMsTarget (0.5f);
+    ambience.setDecaySecondsTarget (3.3f);
+    ambience.setDiffusionTarget (0.4f);
+    ambience.setSpreadTarget (0.7f);
+    ambience.setDampingHzTarget (8000.0f);
+    ambience.setModRateHzTarget (2.0f);
+    ambience.setModDepthTarget (0.2f);
+    ambience.postEqFrequency.store (4000.0f);
+    ambience.postEqQ.store (0.707f);
+    ambience.postEqGainDb.store (0.0f);
+    ambience.postEqType.store (SmoothedSimdBiquad::peak);
+    ambience.postEqBypass.store (false);
+    ambience.setEarlyLateMixTarget (0.5f);
+    ambience.roomSize.store (0);
+}
+
+//==============================================================================
+const juce::String AmpSimAudioProcessor::getName() const { return "QUELM"; }
+
+double AmpSimAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool AmpSimAudioProcessor::acceptsMidi() const { return false; }
+bool AmpSimAudioProcessor::producesMidi() const { return false; }
+
+// The editor comes with its own change; until then the host gets none.
+juce::AudioProcessorEditor* AmpSimAudioProcessor::createEditor() { return nullptr; }
+bool AmpSimAudioProcessor::hasEditor() const { return false; }
+
+int AmpSimAudioProcessor::getNumPrograms() { return 1; }
+int AmpSimAudioProcessor::getCurrentProgram() { return 0; }
+void AmpSimAudioProcessor::setCurrentProgram (int) {}
+const juce::String AmpSimAudioProcessor::getProgramName (int) { return {}; }
+void AmpSimAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void AmpSimAudioProcessor::releaseResources() {}
+
+bool AmpSimAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const juce::AudioChannelSet input = layouts.getMainInputChannelSet();
+    const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();
+
+    if (input.size() == 1 && output.size() == 2)
+        return true;
+
+    if (input != output)
+        return false;
+
+    return input.size() == 1 || input.size() == 2;
+}
+
+//==============================================================================
+juce::AudioParameterFloat* AmpSimAudioProcessor::getHostParameter (int index) const noexcept
+{
+    return index >= 0 && index < numHostParameters ? hostParameters[(size_t) index] : nullptr;
+}
+
+float AmpSimAudioProcessor::getHostValue (int index) const noexcept
+{
+    if (index < 0 || index >= numHostParameters)
+        return 0.0f;
+
+    const float v = hostParameters[(size_t) index]->get();
+    if (v != v)
+        return hostDefaults[(size_t) index];
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+//==============================================================================
+void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    const float sr = usableSampleRate (sampleRate);
+    preparedToPlay.store (true);
+
+    scopeWriteIndex = 0;
+    scopeBuffer.clear();
+
+    eqProcessor.sampleRate = sr;
+
+    // A model load on another thread writes an engine too: wait for it to finish.
+    holdAmpLoader();
+    for (auto& engine : engines)
+    {
+        engine.sampleRate = Float4 (sr);
+        engine.prepare();
+    }
+    releaseAmpLoader();
+
+    // No block runs now: a cabinet handed over since the last block goes in first.
+    applyLatestCabinet();
+
+    delayStage.sampleRate = Float4 (sr);
+    delayStage.refresh();
+
+    ambience.prepare (sr);
+
+    resonator.sampleRate = Float4 (sr);
+    resonator.prepare();
+    resonator.reset();
+
+    cabinetFilters.sampleRate = Float4 (sr);
+    cabinetFilters.refresh();
+
+    gainSmoother.snap (std::pow (getHostValue (ampGainParameter), 3.0f) * 8.0f);
+    outputSmoother.snap (getHostValue (ampOutputParameter) * 2.0f);
+    boostSmoother.snap (getHostValue (ampBoostParameter) * 2.0f);
+    mixSmoother.snap (getHostValue (ambienceMixParameter));
+    widthSmoother.snap (getHostValue (cabinetStereoParameter));
+
+    pedalBoard.prepare (sr);
+
+    const Float4 rate (sr);
+    const auto gain = [] (float db) { return Float4 (std::pow (10.0f, db / 20.0f)); };
+    driveFilters[0].setCoefficients (BiquadCoefficients::makePeak (rate, Float4 (690.0f), Float4 (0.54f), gain (-3.5f)));
+    driveFilters[1].setCoefficients (BiquadCoefficients::makePeak (rate, Float4 (2450.0f), Float4 (1.2f), gain (-4.5f)));
+    driveFilters[2].setCoefficients (BiquadCoefficients::makeHighShelf (rate, Float4 (6400.0f), Float4 (2.0f), gain (-9.5f)));
+    for (auto& filter : driveFilters)
+        filter.reset();
+}
+
+} // namespace quelm

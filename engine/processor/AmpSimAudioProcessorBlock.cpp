@@ -1,0 +1,248 @@
+// The per-block chain: pedal board, input gain, equaliser, amplifier, cabinet delays,
+// drive equaliser, ambience, width, boost and soft clip, cabinet filters and
+// resonator, output level, scope and meters.
+
+#include "AmpSimAudioProcessor.h"
+
+#include "engine/processor/ChainSteps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quelm
+{
+
+namespace
+{
+    float horizontalSum (Float4 x) noexcept { return Float4 (simdHorizontalSum (x.v)).getLane0(); }
+
+    float rowValue (int row, float normalised) noexcept
+    {
+        return ParameterSpec::denormalise (mainParameterSpecs[row], normalised);
+    }
+}
+
+void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int available = buffer.getNumChannels();
+    const int numIn = std::min ({ getTotalNumInputChannels(), available, 2 });
+    const int numOut = std::min ({ getTotalNumOutputChannels(), available, 2 });
+
+    inputMeter.beginBlock();
+    outputMeter.beginBlock();
+
+    for (int j = 0; j < numBoardParameters; ++j)
+        pedalBoard.setParameter (j, getHostValue (firstBoardParameter + j));
+
+    // Ramps span the whole block, also when it runs in several chunks.
+    const float gain = getHostValue (ampGainParameter);
+    gainSmoother.setTargetForBlock (std::pow (gain, 3.0f) * 8.0f, numSamples);
+    outputSmoother.setTargetForBlock (getHostValue (ampOutputParameter) * 2.0f, numSamples);
+    boostSmoother.setTargetForBlock (getHostValue (ampBoostParameter) * 2.0f, numSamples);
+    mixSmoother.setTargetForBlock (getHostValue (ambienceMixParameter), numSamples);
+    widthSmoother.setTargetForBlock (getHostValue (cabinetStereoParameter), numSamples);
+
+    ambience.setDecaySecondsTarget (rowValue (ambienceDecayParameter, getHostValue (ambienceDecayParameter)));
+    ambience.roomSize.store (std::min ((int) (getHostValue (ambienceRoomSizeParameter) * 3.5f), 2),
+                             std::memory_order_relaxed);
+
+    adoptOfferedEngine();
+    applyLatestCabinet();
+
+    const int active = activeEngineIndex.load (std::memory_order_relaxed);
+
+    if (active != noEngine)
+    {
+        // LOW and MID sit 3 dB below their knobs, presence 2 dB above.
+        AmpEngine& engine = engines[active];
+        engine.presenceDb = rowValue (ampPresenceParameter, getHostValue (ampPresenceParameter)) + 2.0f;
+        engine.lowDb = rowValue (ampLowParameter, getHostValue (ampLowParameter)) - 3.0f;
+        engine.midDb = rowValue (ampMidParameter, getHostValue (ampMidParameter)) - 3.0f;
+        engine.highDb = rowValue (ampHighParameter, getHostValue (ampHighParameter));
+
+        for (int c = numIn; c < numOut; ++c)
+            buffer.clear (c, 0, numSamples);
+
+        if (numOut > 0)
+        {
+            float* const* all = buffer.getArrayOfWritePointers();
+            const int numPointers = std::min (available, 2);
+
+            for (int offset = 0; offset < numSamples; offset += maxChunkFrames)
+            {
+                float* chunk[2] = { nullptr, nullptr };
+                for (int c = 0; c < numPointers; ++c)
+                    chunk[c] = all[c] + offset;
+
+                processChunk (chunk, numIn, numOut, std::min (maxChunkFrames, numSamples - offset));
+            }
+        }
+
+        for (int c = 2; c < available; ++c)
+            buffer.clear (c, 0, numSamples);
+    }
+    else
+    {
+        buffer.clear();
+    }
+
+    inputMeter.endBlock();
+    outputMeter.endBlock();
+    meterDataReady.store (true, std::memory_order_release);
+}
+
+void AmpSimAudioProcessor::adoptOfferedEngine() noexcept
+{
+    if (engineOffer.load (std::memory_order_relaxed) == noEngine)
+        return;
+
+    // A loader may take the offer back at the same moment: whoever swaps first has it.
+    const int offered = engineOffer.exchange (noEngine, std::memory_order_acq_rel);
+    if (offered == noEngine)
+        return;
+
+    activeEngineIndex.store (offered, std::memory_order_relaxed);
+    playingDrive = engineIsDrive[offered];
+    for (auto& filter : driveFilters)
+        filter.reset();
+
+    // The model's equaliser values start with its engine and ramp over this block.
+    for (int k = 0; k < EQProcessor::numParameters; ++k)
+        eqProcessor.parameters[k] = engineEqualiser[offered][k];
+}
+
+void AmpSimAudioProcessor::applyLatestCabinet() noexcept
+{
+    if (cabinetHandOver.takeLatest())
+        cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters);
+}
+
+void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int numOut, int n) noexcept
+{
+    float* const left = channels[0];
+    float* const right = channels[1];
+
+    // Frames {L, R, 0, 0} for the board; a single input feeds both lanes.
+    Float4* const frames = frameBuffer.get();
+    const float* const inRight = numIn == 2 ? right : left;
+    for (int i = 0; i < n; ++i)
+        frames[i] = Float4 (left[i], inRight[i], 0.0f, 0.0f);
+
+    pedalBoard.process (frames, n);
+
+    for (int i = 0; i < n; ++i)
+        left[i] = frames[i].getLane0();
+    if (numOut > 1)
+        for (int i = 0; i < n; ++i)
+            right[i] = frames[i].getLane1();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = gainSmoother.next();
+        left[i] *= g;
+        if (numOut > 1)
+            right[i] *= g;
+        inputMeter.update (left[i], numOut > 1 ? right[i] : 0.0f);
+    }
+
+    eqProcessor.process (channels, numOut, n);
+
+    AmpEngine& engine = engines[activeEngineIndex.load (std::memory_order_relaxed)];
+    Float4* const bands = engine.process (channels, numOut, n);
+    delayStage.process (bands, n);
+
+    float* const dryLeft = dryBuffers[0].get();
+    float* const dryRight = dryBuffers[1].get();
+    float* const wetLeft = wetBuffers[0].get();
+    float* const wetRight = wetBuffers[1].get();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const Float4* e = bands + AmpEngine::framesPerSample * i;
+        const float sumLeft = horizontalSum ((e[0] + e[2]) + (e[4] + e[6]));
+        const float sumRight = numOut > 1 ? horizontalSum ((e[1] + e[3]) + (e[5] + e[7])) : 0.0f;
+        Float4 v (sumLeft, sumRight, 0.0f, 0.0f);
+
+        if (playingDrive)
+            v = driveFilters[2].process (driveFilters[1].process (driveFilters[0].process (v)));
+
+        dryLeft[i] = wetLeft[i] = v.getLane0();
+        if (numOut > 1)
+            dryRight[i] = wetRight[i] = v.getLane1();
+    }
+
+    float* wet[2] = { wetLeft, wetRight };
+    ambience.process (wet, n, numOut);
+
+    if (numOut > 1)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = mixSmoother.next();
+            const float w = widthSmoother.next();
+            const StereoSample mixed = mixAndWidth (dryLeft[i], dryRight[i], wetLeft[i], wetRight[i], m, w);
+            dryLeft[i] = mixed.left;
+            dryRight[i] = mixed.right;
+        }
+    }
+    else
+    {
+        // One channel: no width, and the width smoother stays where it is.
+        for (int i = 0; i < n; ++i)
+            dryLeft[i] = mixMono (dryLeft[i], wetLeft[i], mixSmoother.next());
+    }
+
+    writeOutputStage (channels, numOut, n);
+}
+
+void AmpSimAudioProcessor::writeOutputStage (float* const* channels, int numOut, int n) noexcept
+{
+    float* const left = channels[0];
+    float* const right = channels[1];
+    const float* const dryLeft = dryBuffers[0].get();
+    const float* const dryRight = numOut > 1 ? dryBuffers[1].get() : dryLeft;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = dryLeft[i];
+        const float r = dryRight[i];
+        const float b = boostSmoother.next();
+        const Float4 clipped = boostAndSoftClip (Float4 (l, r, l, r), b);
+        const auto cabinet = resonator.process (cabinetFilters.process (clipped));
+
+        const float o = outputSmoother.next();
+        const float outLeft = o * cabinet.left;
+        left[i] = outLeft;
+
+        float outRight = 0.0f;
+        if (numOut > 1)
+        {
+            outRight = o * cabinet.right;
+            right[i] = outRight;
+        }
+
+        scopeWriteIndex = (scopeWriteIndex + 1) & (ScopeRing::size - 1);
+        scopeBuffer.write (scopeWriteIndex, outLeft, numOut > 1 ? outRight : outLeft);
+        outputMeter.update (outLeft, outRight);
+    }
+}
+
+//==============================================================================
+std::array<float, 4> AmpSimAudioProcessor::getMeterLevels (int& numInputs, int& numOutputs)
+{
+    numInputs = getTotalNumInputChannels();
+    numOutputs = getTotalNumOutputChannels();
+
+    if (! meterDataReady.exchange (false, std::memory_order_acq_rel))
+        return { -100.0f, -100.0f, -100.0f, -100.0f };
+
+    const Float4 in = inputMeter.take();
+    const Float4 out = outputMeter.take();
+    const auto db = [] (float level) { return 20.0f * std::log10 (level); };
+    return { db (in.getLane0()), db (in.getLane1()), db (out.getLane0()), db (out.getLane1()) };
+}
+
+} // namespace quelm

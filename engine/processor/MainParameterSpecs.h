@@ -1,0 +1,39 @@
+// The processor's own 12 host parameters, described in their own units, and the
+// layout of all 40 host parameters.
+#pragma once
+
+#include "dsp/ParameterSpec.h"
+
+namespace quelm
+{
+
+constexpr int numMainParameters = 12;
+constexpr int numBoardParameters = 28;                        // 4 slots × (6 knobs + bypass)
+constexpr int numHostParameters = numMainParameters + numBoardParameters;
+constexpr int firstBoardParameter = numMainParameters;        // host index of board parameter 0
+constexpr int firstBypassParameter = firstBoardParameter + 24;
+
+/** Host indices of the main parameters (rows of mainParameterSpecs). */
+enum MainParameter
+{
+    ampGainParameter = 0,
+    ampOutputParameter = 1,
+    ambienceMixParameter = 2,
+    ambienceDecayParameter = 3,
+    ambienceRoomSizeParameter = 4,
+    ampLowParameter = 5,
+    ampMidParameter = 6,
+    ampHighParameter = 7,
+    ampPresenceParameter = 8,
+    ampBoostParameter = 9,
+    cabinetStereoParameter = 10,
+    bypassParameter = 11
+};
+
+/** Shared by the processor (parameters, mappings) and the editor (value texts). */
+extern const ParameterSpec mainParameterSpecs[numMainParameters];
+
+/** The host default of a main parameter: its default value normalised through its row. */
+float mainParameterHostDefault (int row) noexcept;
+
+} // namespace quelm

@@ -1,0 +1,55 @@
+// The embedded amplifier-model and cabinet records, read into plain settings.
+#pragma once
+
+#include "dsp/Float4.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quelm
+{
+
+class AmpEngine;
+struct StereoDelayStage;
+struct CabinetResonator;
+struct CabinetFilters;
+class AmbienceReverb;
+
+struct AmpModelRecord
+{
+    static constexpr std::size_t size = 272;
+
+    float equaliser[32];          // normalised, in the equaliser's parameter order
+    Float4 bandPreDb[4], bandPostDb[4];
+    float filterMix, preGainDb, postGainDb;
+    std::int32_t tableSet;
+
+    /** False (and nothing read) when fewer than size bytes are given. */
+    bool read (const void* data, std::size_t numBytes) noexcept;
+
+    /** Band offsets, mix and trims into the engine (the table set is loaded separately). */
+    void applyTo (AmpEngine& engine) const noexcept;
+};
+
+struct CabinetRecord
+{
+    static constexpr std::size_t size = 192;
+
+    Float4 delayTimes[4];         // seconds, one per delay unit
+    Float4 mixes[4];
+    Float4 frequencies;           // resonances, Hz
+    Float4 feedbackSetting;
+    Float4 outputGains;
+    float lowPassFrequency, lowPassQ, highPassFrequency, highPassQ;
+
+    bool read (const void* data, std::size_t numBytes) noexcept;
+
+    /** Writes every stage and refreshes it; filter and line states carry on. */
+    void applyTo (StereoDelayStage& delayStage, CabinetResonator& resonator, CabinetFilters& filters) const noexcept;
+};
+
+/** The 26 words of an ambience character through the ambience parameter table into the
+    reverb's settings; words beyond numBytes read as 0. Safe from any thread. */
+void applyAmbienceCharacter (const void* data, std::size_t numBytes, AmbienceReverb& reverb) noexcept;
+
+} // namespace quelm

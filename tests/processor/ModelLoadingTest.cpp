@@ -1,0 +1,230 @@
+// Amplifier-model, cabinet and ambience loading, and the hand-over of a newly
+// loaded amplifier engine to the audio thread.
+
+#include "ProcessorTestSupport.h"
+
+#include "engine/models/ModelNames.h"
+#include "resources/ResourceLookup.h"
+
+#include <atomic>
+#include <thread>
+
+namespace quelm::test
+{
+namespace
+{
+
+TEST (ModelLoading, TheFirstBlockAdoptsTheInitialEngine)
+{
+    auto processor = makePreparedProcessor();
+    EXPECT_EQ (processor->getActiveEngineIndex(), AmpSimAudioProcessor::noEngine);
+    runBlocks (*processor, 1);
+    EXPECT_EQ (processor->getActiveEngineIndex(), 1);
+}
+
+TEST (ModelLoading, ANewModelStartsAtTheNextBlock)
+{
+    auto processor = makePreparedProcessor();
+    runBlocks (*processor, 1);
+    const int first = processor->getActiveEngineIndex();
+
+    processor->setAmpModel (3);
+    EXPECT_TRUE (processor->driveChannel.load());
+    EXPECT_EQ (processor->getAmpModel(), 3);
+    EXPECT_EQ (processor->getActiveEngineIndex(), first);   // never inside a block
+    EXPECT_EQ (processor->getPendingEngineIndex(), 1 - first);
+
+    runBlocks (*processor, 1);
+    EXPECT_EQ (processor->getActiveEngineIndex(), 1 - first);
+    EXPECT_EQ (processor->engines[1 - first].setIndex, 4);
+    EXPECT_EQ (processor->engines[1 - first].preGainDb, 24.0f);
+
+    processor->setAmpModel (2);
+    EXPECT_FALSE (processor->driveChannel.load());
+    runBlocks (*processor, 1);
+    EXPECT_EQ (processor->getActiveEngineIndex(), first);
+    EXPECT_EQ (processor->engines[first].setIndex, 3);
+}
+
+TEST (ModelLoading, ALoadBeforeTheOfferIsTakenReusesTheOfferedEngine)
+{
+    auto processor = makePreparedProcessor();
+    runBlocks (*processor, 2);
+    const int playing = processor->getActiveEngineIndex();
+    const AmpEngine& active = processor->engines[playing];
+    const int playingSet = active.setIndex;
+    const float playingTrim = active.preGainDb;
+
+    // Three loads with no block in between: none of them may touch the playing engine.
+    processor->setAmpModel (5);
+    processor->setAmpModel (19);
+    processor->setAmpModel (16);
+    EXPECT_EQ (processor->getActiveEngineIndex(), playing);
+    EXPECT_EQ (active.setIndex, playingSet);
+    EXPECT_EQ (active.preGainDb, playingTrim);
+    EXPECT_EQ (processor->getPendingEngineIndex(), 1 - playing);
+
+    runBlocks (*processor, 1);
+    const AmpEngine& adopted = processor->engines[1 - playing];
+    EXPECT_EQ (processor->getActiveEngineIndex(), 1 - playing);
+    EXPECT_EQ (adopted.setIndex, 2);                       // GarageSaleClean's table set
+    EXPECT_FLOAT_EQ (adopted.preGainDb, -3.0f);
+    EXPECT_EQ (processor->getAmpModel(), 16);
+}
+
+TEST (ModelLoading, ModelRecordReachesTheEqualiserAndTheEngine)
+{
+    auto processor = makePreparedProcessor();
+    runBlocks (*processor, 1);
+    EXPECT_EQ (processor->eqProcessor.parameters[2], 0.0f);
+
+    // The equaliser values change with the engine, at the block that adopts it.
+    processor->setAmpModel (12);   // Peavey_Clean: F3 Bypass on
+    EXPECT_EQ (processor->eqProcessor.parameters[2], 0.0f);
+    runBlocks (*processor, 1);
+    const AmpEngine& engine = processor->engines[processor->getActiveEngineIndex()];
+
+    EXPECT_EQ (processor->eqProcessor.parameters[2], 1.0f);   // adopted with the engine
+    EXPECT_EQ (engine.setIndex, 13);
+    EXPECT_NEAR (engine.filterMix, 0.51625f, 1e-5f);
+    EXPECT_NEAR (engine.preGainDb, -1.92f, 1e-4f);
+    EXPECT_NEAR (engine.postGainDb, 6.57f, 1e-4f);
+
+    // Clean and drive of one amplifier are different records.
+    processor->setAmpModel (13);
+    runBlocks (*processor, 1);
+    const AmpEngine& drive = processor->engines[processor->getActiveEngineIndex()];
+    EXPECT_EQ (drive.setIndex, 14);
+    EXPECT_NEAR (drive.postGainDb, -5.58f, 1e-4f);
+}
+
+TEST (ModelLoading, TheToneKnobsReachThePlayingEngineWithTheirOffsets)
+{
+    auto processor = makePreparedProcessor();
+    setHostValue (*processor, ampLowParameter, 0.75f);
+    setHostValue (*processor, ampMidParameter, 0.25f);
+    setHostValue (*processor, ampHighParameter, 1.0f);
+    setHostValue (*processor, ampPresenceParameter, 0.5f);
+    runBlocks (*processor, 1);
+
+    const AmpEngine& engine = processor->engines[processor->getActiveEngineIndex()];
+    EXPECT_FLOAT_EQ (engine.lowDb, 12.0f - 3.0f);
+    EXPECT_FLOAT_EQ (engine.midDb, -12.0f - 3.0f);
+    EXPECT_FLOAT_EQ (engine.highDb, 24.0f);
+    EXPECT_FLOAT_EQ (engine.presenceDb, 2.0f);
+}
+
+TEST (ModelLoading, CabinetRecordReachesTheStagesAtTheNextBlock)
+{
+    auto processor = makePreparedProcessor();
+    runBlocks (*processor, 1);
+
+    processor->setCabinet (7);   // Radiola
+    EXPECT_EQ (processor->getCabinet(), 7);
+    runBlocks (*processor, 1);
+    EXPECT_NEAR (processor->cabinetFilters.lowPassFrequency, 2068.7f, 0.01f);
+    EXPECT_NEAR (processor->cabinetFilters.lowPassQ, 0.95f, 1e-5f);
+    EXPECT_NEAR (processor->cabinetFilters.highPassFrequency, 441.87f, 0.01f);
+    EXPECT_NEAR (processor->cabinetFilters.highPassQ, 1.8f, 1e-5f);
+
+    processor->setCabinet (9);   // Passthrough
+    runBlocks (*processor, 1);
+    EXPECT_EQ (processor->resonator.outputGains.getLane0(), 0.0f);
+    EXPECT_EQ (processor->resonator.outputGains.getLane3(), 0.0f);
+    EXPECT_EQ (processor->cabinetFilters.lowPassFrequency, 20000.0f);
+    EXPECT_EQ (processor->cabinetFilters.highPassFrequency, 20.0f);
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ (processor->delayStage.mixes[j].getLane2(), 1.0f);
+
+    // The resonator's feedback never follows a cabinet.
+    const Float4 feedback = processor->resonator.line.feedback;
+    EXPECT_EQ (feedback.getLane0(), 0.38f);
+    EXPECT_EQ (feedback.getLane3(), 0.57f);
+}
+
+TEST (ModelLoading, AmbienceCharacterReachesTheReverbSettings)
+{
+    auto processor = makePreparedProcessor();
+    processor->setAmbienceCharacter (5);   // Boomy: pre EQ high shelf, post EQ peak
+    EXPECT_EQ (processor->getAmbienceCharacter(), 5);
+    EXPECT_EQ (processor->ambience.preEqType.load(), SmoothedSimdBiquad::highShelf);
+    EXPECT_EQ (processor->ambience.postEqType.load(), SmoothedSimdBiquad::peak);
+    EXPECT_NEAR (processor->ambience.preEqFrequency.load(), 83.9f, 0.1f);
+    EXPECT_NEAR (processor->ambience.postEqGainDb.load(), 6.15f, 0.01f);
+    EXPECT_FALSE (processor->ambience.preEqBypass.load());
+
+    // A short character leaves its missing words at 0: a record cut after row 24 gives
+    // the same settings as the full one, since row 25 is ignored.
+    const ResourceData normal = findResource (ambienceResourceNames[0]);
+    ASSERT_NE (normal.data, nullptr);
+    processor->loadAmbienceCharacter (normal.data, 100);
+    EXPECT_NEAR (processor->ambience.postEqFrequency.load(), 3670.0f, 1.0f);
+}
+
+TEST (ModelLoading, IndicesOutsideTheTablesAndMissingDataAreHarmless)
+{
+    auto processor = makePreparedProcessor();
+    runBlocks (*processor, 1);
+
+    processor->setAmpModel (24);
+    EXPECT_EQ (processor->getAmpModel(), 0);
+    processor->setAmpModel (-3);
+    EXPECT_EQ (processor->getAmpModel(), 0);
+    processor->setCabinet (10);
+    EXPECT_EQ (processor->getCabinet(), 0);
+    processor->setAmbienceCharacter (1 << 30);
+    EXPECT_EQ (processor->getAmbienceCharacter(), 0);
+
+    const int pending = processor->getPendingEngineIndex();
+    EXPECT_FALSE (processor->loadAmpModel (nullptr, 272));
+    const unsigned char shortRecord[100] = {};
+    EXPECT_FALSE (processor->loadAmpModel (shortRecord, sizeof shortRecord));
+    EXPECT_EQ (processor->getPendingEngineIndex(), pending);
+
+    processor->loadCabinet (nullptr, 192);
+    processor->loadCabinet (shortRecord, sizeof shortRecord);
+    processor->loadAmbienceCharacter (nullptr, 108);
+
+    const auto out = runBlocks (*processor, 10);
+    EXPECT_TRUE (allFinite (out));
+    EXPECT_GT (peakOf (out, 0), 1.0e-3f);
+}
+
+TEST (ModelLoading, LoadsFromOtherThreadsNeverStopTheSound)
+{
+    // Two threads change models while blocks run; every block must stay finite and the
+    // engine in use must only ever change at a block start.
+    auto processor = makePreparedProcessor();
+    runBlocks (*processor, 1);
+    std::atomic<bool> stop { false };
+
+    auto loader = [&] (int seed)
+    {
+        for (int k = 0; ! stop.load(); ++k)
+        {
+            processor->setAmpModel ((seed + 5 * k) % numAmpModels);
+            processor->setCabinet ((seed + k) % numCabinets);
+            processor->setAmbienceCharacter ((seed + k) % numAmbienceCharacters);
+        }
+    };
+    std::thread a (loader, 0), b (loader, 7);
+
+    long long position = 0;
+    bool finite = true;
+    for (int block = 0; block < 300 && finite; ++block)
+        finite = allFinite (runBlocks (*processor, 1, testBlockSize, 2, &position));
+
+    stop = true;
+    a.join();
+    b.join();
+    EXPECT_TRUE (finite);
+
+    // The latest request wins once the dust settles.
+    processor->setAmpModel (9);
+    runBlocks (*processor, 1);
+    EXPECT_EQ (processor->getAmpModel(), 9);
+    EXPECT_EQ (processor->engines[processor->getActiveEngineIndex()].setIndex, 10);
+}
+
+} // namespace
+} // namespace quelm::test

@@ -1,0 +1,125 @@
+// Real-time safety of processBlock: RealtimeSanitizer reports (and stops the program
+// at) any allocation, lock or system call made while the audio thread is marked real
+// time. Everything outside the marked calls (construction, preparation, loading,
+// restoring) may allocate as usual.
+
+#include "ProcessorTestSupport.h"
+
+#include <cstdlib>
+
+extern "C"
+{
+    void __rtsan_init();
+    void __rtsan_realtime_enter();
+    void __rtsan_realtime_exit();
+}
+
+namespace quelm::test
+{
+namespace
+{
+
+class RealtimeSafety : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { __rtsan_init(); }
+
+    /** Runs blocks with the whole processBlock call marked real time. */
+    static void processRealtime (AmpSimAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blocks,
+                                 long long& position)
+    {
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            fillTestSignal (buffer, position);
+            position += buffer.getNumSamples();
+
+            __rtsan_realtime_enter();
+            processor.processBlock (buffer, midi);
+            __rtsan_realtime_exit();
+        }
+        ASSERT_TRUE (allFinite (buffer));
+    }
+};
+
+TEST_F (RealtimeSafety, TheSanitizerStopsAnAllocationInARealtimeCall)
+{
+    // Proves the checks below are live: the runtime is linked and intercepting.
+    EXPECT_DEATH (
+        {
+            __rtsan_realtime_enter();
+            void* volatile p = std::malloc (64);
+            std::free (p);
+            __rtsan_realtime_exit();
+        },
+        "Real-time violation");
+}
+
+TEST_F (RealtimeSafety, InitialPresetAllocatesAndLocksNothing)
+{
+    for (auto [in, out] : { std::pair { 2, 2 }, std::pair { 1, 2 }, std::pair { 1, 1 } })
+    {
+        auto processor = makePreparedProcessor (in, out);
+        juce::AudioBuffer<float> buffer (std::max (in, out), testBlockSize);
+        long long position = 0;
+        processRealtime (*processor, buffer, 50, position);
+
+        // A long block runs in chunks, still without allocating.
+        juce::AudioBuffer<float> longBuffer (std::max (in, out), 40000);
+        processRealtime (*processor, longBuffer, 1, position);
+    }
+}
+
+TEST_F (RealtimeSafety, EveryPedalOnTheBoardAllocatesAndLocksNothing)
+{
+    // Four boards cover every pedal type; the first holds the heaviest four.
+    const int boards[][4] = { { 5, 4, 14, 12 }, { 1, 2, 3, 6 }, { 7, 8, 9, 10 }, { 11, 13, 5, 1 } };
+
+    for (const auto& types : boards)
+    {
+        auto processor = makePreparedProcessor();
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            processor->pedalBoard.setPedalType (slot, types[slot]);
+            for (int knob = 0; knob < 6; ++knob)
+                setHostValue (*processor, firstBoardParameter + 6 * slot + knob, 0.3f + 0.1f * (float) knob);
+        }
+
+        juce::AudioBuffer<float> buffer (2, testBlockSize);
+        long long position = 0;
+        processRealtime (*processor, buffer, 100, position);
+    }
+}
+
+TEST_F (RealtimeSafety, ChangesMadeBetweenBlocksAreTakenOverWithoutAllocating)
+{
+    auto processor = makePreparedProcessor();
+    juce::AudioBuffer<float> buffer (2, testBlockSize);
+    long long position = 0;
+    processRealtime (*processor, buffer, 4, position);
+
+    for (int step = 0; step < 6; ++step)
+    {
+        processor->setAmpModel (5 * step + 1);
+        processor->setCabinet (step);
+        processor->setAmbienceCharacter (step);
+        setHostValue (*processor, ambienceRoomSizeParameter, (float) step / 5.0f);
+        setHostValue (*processor, ampGainParameter, 0.1f + 0.15f * (float) step);
+        processor->pedalBoard.setPedalType (step % 4, 1 + step);
+        processRealtime (*processor, buffer, 3, position);
+    }
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    processor->loadFactoryPreset (0, 0);
+    processRealtime (*processor, buffer, 3, position);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    processRealtime (*processor, buffer, 3, position);
+
+    int numIn = 0, numOut = 0;
+    const auto levels = processor->getMeterLevels (numIn, numOut);
+    EXPECT_GT (levels[2], -100.0f);
+}
+
+} // namespace
+} // namespace quelm::test
