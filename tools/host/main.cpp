@@ -3,6 +3,7 @@
 // renders a WAV file (or a synthesized guitar riff) through it at 48 kHz and
 // reports the output level and the real-time factor.
 
+#include "tools/host/FactoryPresetState.h"
 #include "tools/host/GuitarRiff.h"
 #include "tools/host/PluginHosting.h"
 #include "tools/host/Render.h"
@@ -25,19 +26,25 @@ struct Options
     juce::File input;
     juce::File output { juce::File::getCurrentWorkingDirectory().getChildFile ("quelm-render.wav") };
     juce::File state;
+    juce::String presetCategory, presetName;
+    bool listPresets = false;
     int blockSize = 512;
 };
 
 void printUsage()
 {
     std::cout <<
-        "usage: quelm-host PLUGIN [--input IN.wav] [--output OUT.wav] [--state FILE] [--block N]\n"
+        "usage: quelm-host PLUGIN [--input IN.wav] [--output OUT.wav] [--state FILE]\n"
+        "                  [--preset \"CATEGORY/NAME\"] [--block N]\n"
+        "       quelm-host --list-presets\n"
         "  PLUGIN    QUELM.vst3 (the bundle folder) or QUELM.so (VST2)\n"
         "  --input   WAV to render, mono or stereo (resampled to 48 kHz);\n"
         "            without it a synthesized guitar DI riff is rendered\n"
         "  --output  rendered 48 kHz stereo WAV, 32-bit float (default quelm-render.wav)\n"
         "  --state   a saved processor state (the bytes the plug-in's own state\n"
         "            holds) restored before rendering\n"
+        "  --preset  a factory preset restored before rendering, e.g.\n"
+        "            \"Guitar Clean/American 1\" (see --list-presets)\n"
         "  --block   block size in samples (default 512)\n";
 }
 
@@ -57,6 +64,16 @@ bool parseOptions (int argc, char* argv[], Options& options)
             options.output = cwd.getChildFile (argv[++i]);
         else if (arg == "--state" && hasValue)
             options.state = cwd.getChildFile (argv[++i]);
+        else if (arg == "--preset" && hasValue)
+        {
+            const juce::String preset (argv[++i]);
+            if (! preset.contains ("/"))
+                return false;
+            options.presetCategory = preset.upToFirstOccurrenceOf ("/", false, false);
+            options.presetName = preset.fromFirstOccurrenceOf ("/", false, false);
+        }
+        else if (arg == "--list-presets")
+            options.listPresets = true;
         else if (arg == "--block" && hasValue)
             options.blockSize = juce::String (argv[++i]).getIntValue();
         else if (! arg.startsWith ("-") && ! havePlugin)
@@ -67,6 +84,9 @@ bool parseOptions (int argc, char* argv[], Options& options)
         else
             return false;
     }
+
+    if (options.listPresets)
+        return true;
 
     return havePlugin && options.blockSize > 0 && options.blockSize <= 65536;
 }
@@ -161,6 +181,25 @@ bool writeOutput (const juce::File& file, const juce::AudioBuffer<float>& buffer
 
 int run (const Options& options)
 {
+    if (options.listPresets)
+    {
+        for (const auto& preset : quelm::host::listFactoryPresets())
+            std::cout << preset << "\n";
+        return 0;
+    }
+
+    // Look the preset up first, so that a misspelt name fails before any loading.
+    quelm::host::FactoryPresetState preset;
+    if (options.presetCategory.isNotEmpty())
+    {
+        preset = quelm::host::makeFactoryPresetState (options.presetCategory, options.presetName);
+        if (preset.state.isEmpty())
+        {
+            std::cerr << "quelm-host: " << preset.error << " (see --list-presets)\n";
+            return 1;
+        }
+    }
+
     juce::String error;
     auto loaded = quelm::host::loadPlugin (options.plugin, renderRate, options.blockSize, error);
 
@@ -185,6 +224,13 @@ int run (const Options& options)
 
         quelm::host::writeProcessorState (*loaded.instance, state);
         std::cout << "state         " << state.getSize() << " bytes from " << options.state.getFileName() << "\n";
+    }
+
+    // A factory preset reaches the plug-in as a whole saved state, through the format.
+    if (! preset.state.isEmpty())
+    {
+        quelm::host::writeProcessorState (*loaded.instance, preset.state);
+        std::cout << "preset        " << options.presetCategory << " / " << options.presetName << "\n";
     }
 
     juce::AudioBuffer<float> input;
