@@ -1,5 +1,6 @@
 #include "pedals/board/PedalBoard.h"
 
+#include "pedals/board/NormalisedValue.h"
 #include "pedals/board/SampleRate.h"
 
 #include <cstdio>
@@ -25,13 +26,6 @@ private:
 
 namespace
 {
-    float normalisedValue (float value) noexcept
-    {
-        if (! (value >= 0.0f))
-            return 0.0f;   // negative or not a number
-        return value > 1.0f ? 1.0f : value;
-    }
-
     PedalType storedType (PedalType type) noexcept { return isValidPedalType (type) ? type : 0; }
 
     std::int32_t readInt32LittleEndian (const std::uint8_t* p) noexcept
@@ -80,7 +74,7 @@ void PedalBoard::setParameter (int index, float value) noexcept
     if (index < 0 || index >= numParameters)
         return;
 
-    const float x = normalisedValue (value);
+    const float x = clampNormalised (value);
     const bool isKnob = index < numSlots * knobsPerSlot;
     const int slot = isKnob ? index / knobsPerSlot : index - numSlots * knobsPerSlot;
 

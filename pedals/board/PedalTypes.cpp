@@ -31,7 +31,6 @@ namespace
         std::unique_ptr<Pedal> (*create)();
     };
 
-    // Rows still on PDLBypass are types whose classes are not built yet.
     const PedalTypeEntry pedalTypes[numPedalTypes] = {
         { "Empty",          make<PDLBypass> },
         { "Delay",          make<PDLDelay> },

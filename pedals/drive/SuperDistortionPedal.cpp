@@ -2,7 +2,7 @@
 
 #include "pedals/board/SampleRate.h"
 #include "pedals/drive/ExpSoftClip.h"
-#include "pedals/modulation/NormalisedValue.h"
+#include "pedals/board/NormalisedValue.h"
 
 #include <algorithm>
 #include <cmath>

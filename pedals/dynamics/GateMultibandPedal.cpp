@@ -2,7 +2,7 @@
 
 #include "pedals/board/SampleRate.h"
 #include "pedals/dynamics/GateTimes.h"
-#include "pedals/modulation/NormalisedValue.h"
+#include "pedals/board/NormalisedValue.h"
 
 namespace quelm
 {

@@ -1,7 +1,7 @@
 #include "pedals/modulation/FlangerPedal.h"
 
 #include "pedals/board/SampleRate.h"
-#include "pedals/modulation/NormalisedValue.h"
+#include "pedals/board/NormalisedValue.h"
 
 #include <algorithm>
 #include <new>
