@@ -1,0 +1,131 @@
+#include "PresetLevels.h"
+
+#include "engine/processor/AmpSimAudioProcessor.h"
+#include "engine/processor/FactoryPresetTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace quelm::presets
+{
+namespace
+{
+
+constexpr double preRollSeconds = 0.25;   // the loaded models and ramps settle in silence
+constexpr double tailSeconds = 1.0;       // delays and reverbs ring on
+
+double toDb (double level)
+{
+    return level > 0.0 ? 20.0 * std::log10 (level) : -std::numeric_limits<double>::infinity();
+}
+
+bool loadPreset (AmpSimAudioProcessor& processor, int category, int index, const std::vector<std::uint8_t>* data)
+{
+    if (data == nullptr)
+        return processor.loadFactoryPreset (category, index);
+
+    // What the browser does with a chosen preset, on the given bytes.
+    processor.presetCategory.store (category);
+    processor.presetIndex.store (index);
+    processor.presetModified.store (false);
+    processor.restoreState (data->data(), (int) data->size(), true);
+    return true;
+}
+
+} // namespace
+
+struct PresetLevelMeter::Host
+{
+    AmpSimAudioProcessor processor;
+    juce::AudioBuffer<float> block { 2, levelBlockSize };
+    juce::MidiBuffer midi;
+};
+
+PresetLevelMeter::PresetLevelMeter() : host (std::make_unique<Host>())
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    host->processor.setBusesLayout (layout);
+    host->processor.setRateAndBufferSizeDetails (levelSampleRate, levelBlockSize);
+}
+
+PresetLevelMeter::~PresetLevelMeter() = default;
+
+PresetLevel PresetLevelMeter::measure (int category, int index, const std::vector<float>& signal,
+                                       const std::vector<std::uint8_t>* presetData)
+{
+    PresetLevel level;
+    auto& processor = host->processor;
+    if (processor.getTotalNumInputChannels() != 2 || processor.getTotalNumOutputChannels() != 2)
+        return level;
+
+    processor.prepareToPlay (levelSampleRate, levelBlockSize);
+
+    // Chosen in the browser while the host plays, as a user would.
+    level.loaded = loadPreset (processor, category, index, presetData);
+    if (! level.loaded)
+        return level;
+
+    const auto preRoll = (size_t) (preRollSeconds * levelSampleRate);
+    const auto measured = signal.size() + (size_t) (tailSeconds * levelSampleRate);
+    const size_t total = preRoll + measured;
+
+    auto& block = host->block;
+    double sumOfSquares = 0.0, peak = 0.0;
+
+    for (size_t start = 0; start < total; start += levelBlockSize)
+    {
+        const int length = (int) std::min<size_t> (levelBlockSize, total - start);
+        block.setSize (2, length, false, false, true);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const size_t n = start + (size_t) i;
+            const float x = n >= preRoll && n - preRoll < signal.size() ? signal[n - preRoll] : 0.0f;
+            block.setSample (0, i, x);
+            block.setSample (1, i, x);
+        }
+
+        processor.processBlock (block, host->midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+            {
+                const double y = block.getSample (c, i);
+                if (! std::isfinite (y))
+                    level.finite = false;
+                else if (start + (size_t) i >= preRoll)
+                {
+                    sumOfSquares += y * y;
+                    peak = std::max (peak, std::abs (y));
+                }
+            }
+    }
+
+    processor.releaseResources();
+    level.rmsDb = toDb (std::sqrt (sumOfSquares / (2.0 * (double) measured)));
+    level.peakDb = toDb (peak);
+    return level;
+}
+
+LevelSpread spreadOf (const std::vector<PresetLevel>& levels)
+{
+    LevelSpread spread;
+    std::vector<double> rms;
+    for (const auto& level : levels)
+        rms.push_back (level.rmsDb);
+    if (rms.empty())
+        return spread;
+
+    std::sort (rms.begin(), rms.end());
+    const size_t middle = rms.size() / 2;
+    spread.medianRmsDb = rms.size() % 2 == 1 ? rms[middle] : 0.5 * (rms[middle - 1] + rms[middle]);
+    spread.lowestDb = rms.front() - spread.medianRmsDb;
+    spread.highestDb = rms.back() - spread.medianRmsDb;
+    return spread;
+}
+
+} // namespace quelm::presets

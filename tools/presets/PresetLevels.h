@@ -1,0 +1,57 @@
+// Renders a factory preset through the plug-in processor, as the preset browser
+// loads it, and measures the output level.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quelm::presets
+{
+
+constexpr double levelSampleRate = 48000.0;
+constexpr int levelBlockSize = 512;
+
+struct PresetLevel
+{
+    bool loaded = false;       // the preset was found and restored
+    bool finite = true;        // no NaN or Inf at the output
+    double rmsDb = 0.0;        // both output channels together, over the signal and its tail
+    double peakDb = 0.0;       // largest |sample| of either channel
+};
+
+/** One plug-in processor, prepared at 48 kHz with a stereo input and output, that
+    plays preset after preset: building a processor costs more than rendering a few
+    seconds through it. Use one meter per thread. */
+class PresetLevelMeter
+{
+public:
+    PresetLevelMeter();
+    ~PresetLevelMeter();
+
+    /** Chooses preset (category, index) as the preset browser does, while the host
+        plays, lets it settle in a quarter second of silence, plays `signal` in both
+        input channels and measures the output from the signal's start to one second
+        after its end. The host restarts playback before each preset (prepareToPlay),
+        so nothing of the previous one is left. `presetData` given: those bytes are
+        restored as the preset (restoreState with isPreset true) instead of the
+        embedded resource. */
+    PresetLevel measure (int category, int index, const std::vector<float>& signal,
+                         const std::vector<std::uint8_t>* presetData = nullptr);
+
+private:
+    struct Host;
+    std::unique_ptr<Host> host;
+};
+
+struct LevelSpread
+{
+    double medianRmsDb = 0.0;
+    double lowestDb = 0.0, highestDb = 0.0;   // relative to the median
+};
+
+/** Median RMS of the levels and the largest deviations from it. */
+LevelSpread spreadOf (const std::vector<PresetLevel>& levels);
+
+} // namespace quelm::presets

@@ -1,0 +1,107 @@
+#include "ReferenceSignals.h"
+
+#include "tools/host/GuitarRiff.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quelm::presets
+{
+namespace
+{
+
+struct BassNote
+{
+    double beat;     // start, in eighth notes at 120 bpm
+    double length;   // held for, in eighth notes
+    int midiNote;
+    float velocity;
+};
+
+constexpr double eighthSeconds = 0.25;
+
+// E minor, two bars of driving eighths, an octave figure, then a held low note.
+const BassNote bassLine[] = {
+    { 0, 1, 28, 1.0f },  { 1, 1, 28, 0.7f },  { 2, 1, 31, 0.8f },  { 3, 1, 33, 0.8f },
+    { 4, 1, 35, 0.9f },  { 5, 1, 33, 0.7f },  { 6, 2, 31, 0.9f },
+    { 8, 1, 28, 1.0f },  { 9, 1, 40, 0.8f },  { 10, 1, 28, 0.9f }, { 11, 1, 40, 0.8f },
+    { 12, 1, 31, 0.9f }, { 13, 1, 43, 0.8f }, { 14, 1, 33, 0.9f }, { 15, 1, 45, 0.8f },
+    { 16, 2, 35, 1.0f }, { 18, 1, 38, 0.8f }, { 19, 1, 36, 0.7f },
+    { 20, 6, 28, 1.0f },
+};
+
+/** One fingered note: harmonics of a plucked string, each decaying at its own rate,
+    a short attack against clicks and a quick mute at the end of the note. */
+void fingerNote (std::vector<float>& out, double sampleRate, const BassNote& note)
+{
+    const double frequency = 440.0 * std::pow (2.0, (note.midiNote - 69) / 12.0);
+    const double start = note.beat * eighthSeconds;
+    const double held = note.length * eighthSeconds * 0.92;
+    const double release = 0.04;
+    const double attack = 0.004;
+
+    // A finger plucks near the bridge pickup: strong low harmonics, fewer highs.
+    constexpr int numHarmonics = 16;
+    double amplitude[numHarmonics], decay[numHarmonics];
+    for (int k = 0; k < numHarmonics; ++k)
+    {
+        const double h = k + 1.0;
+        amplitude[k] = std::sin (h * 0.9) / std::pow (h, 1.1);   // the pluck position's comb
+        decay[k] = 0.9 + 0.55 * h;                               // per second
+    }
+
+    const auto first = (size_t) (start * sampleRate);
+    const auto count = (size_t) ((held + release) * sampleRate);
+    for (size_t n = 0; n < count && first + n < out.size(); ++n)
+    {
+        const double t = (double) n / sampleRate;
+        double value = 0.0;
+        for (int k = 0; k < numHarmonics && frequency * (k + 1) < 0.45 * sampleRate; ++k)
+            value += amplitude[k] * std::exp (-decay[k] * t) * std::sin (2.0 * M_PI * frequency * (k + 1) * t);
+
+        double envelope = std::min (1.0, t / attack);
+        if (t > held)
+            envelope *= std::exp (-(t - held) / (release / 5.0));
+        out[first + n] += (float) (value * envelope * note.velocity);
+    }
+}
+
+void normalisePeak (std::vector<float>& signal, float target)
+{
+    float peak = 0.0f;
+    for (float s : signal)
+        peak = std::max (peak, std::abs (s));
+    if (peak > 0.0f)
+        for (auto& s : signal)
+            s *= target / peak;
+}
+
+} // namespace
+
+Instrument instrumentOfCategory (int category) noexcept
+{
+    return category >= 7 ? Instrument::bass : Instrument::guitar;
+}
+
+const char* instrumentName (Instrument instrument) noexcept
+{
+    return instrument == Instrument::bass ? "bass line" : "guitar riff";
+}
+
+std::vector<float> synthesizeBassLine (double sampleRate)
+{
+    const double lastBeat = 26.0;
+    std::vector<float> out ((size_t) ((lastBeat * eighthSeconds + 0.5) * sampleRate), 0.0f);
+    for (const auto& note : bassLine)
+        fingerNote (out, sampleRate, note);
+
+    normalisePeak (out, 0.316f);   // -10 dBFS
+    return out;
+}
+
+std::vector<float> referenceSignal (Instrument instrument, double sampleRate)
+{
+    return instrument == Instrument::bass ? synthesizeBassLine (sampleRate) : host::synthesizeGuitarRiff (sampleRate);
+}
+
+} // namespace quelm::presets

@@ -1,0 +1,27 @@
+// The dry instrument signals the factory presets are measured on: what each
+// preset category expects at the plug-in's input.
+#pragma once
+
+#include <vector>
+
+namespace quelm::presets
+{
+
+enum class Instrument
+{
+    guitar,   // guitar and keys categories: a plucked riff with chords
+    bass      // bass categories: a fingered bass line
+};
+
+Instrument instrumentOfCategory (int category) noexcept;
+const char* instrumentName (Instrument instrument) noexcept;
+
+/** A few seconds of a DI bass line: single fingered notes in the low register with
+    octave jumps, each a sum of harmonics that die away faster the higher they are.
+    Peaks at -10 dBFS. Always the same samples for the same rate. */
+std::vector<float> synthesizeBassLine (double sampleRate);
+
+/** The reference signal of an instrument at a sample rate (mono, peak -10 dBFS). */
+std::vector<float> referenceSignal (Instrument instrument, double sampleRate);
+
+} // namespace quelm::presets
