@@ -1,5 +1,6 @@
 // The ambience reverb per stereo sample, for each room size, on sound and on the
-// silence after it (where a tail would otherwise decay through denormal values).
+// silence after it (where a tail would otherwise decay through denormal values), on
+// the SSE2 path and on the AVX path (avx:1, where the processor has AVX2).
 #include "bench/dsp/PerFrame.h"
 #include "tests/engine/AmbienceTestSupport.h"
 
@@ -57,6 +58,13 @@ std::unique_ptr<AmbienceReverb> makeBenchReverb (int room)
 void benchReverb (benchmark::State& state, bool silence)
 {
     auto reverb = makeBenchReverb ((int) state.range (0));
+    const auto path = state.range (1) != 0 ? AmbienceReverb::Path::avx : AmbienceReverb::Path::sse2;
+
+    if (! reverb->selectPath (path))
+    {
+        state.SkipWithError ("this processor has no AVX2");
+        return;
+    }
 
     StereoSignal source (48 * blockSize);
     if (! silence)
@@ -84,5 +92,5 @@ void BM_AmbienceReverbSound (benchmark::State& state) { benchReverb (state, fals
 void BM_AmbienceReverbSilence (benchmark::State& state) { benchReverb (state, true); }
 }
 
-BENCHMARK (BM_AmbienceReverbSound)->ArgName ("room")->DenseRange (0, 2);
-BENCHMARK (BM_AmbienceReverbSilence)->ArgName ("room")->DenseRange (0, 2);
+BENCHMARK (BM_AmbienceReverbSound)->ArgNames ({ "room", "avx" })->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } });
+BENCHMARK (BM_AmbienceReverbSilence)->ArgNames ({ "room", "avx" })->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } });

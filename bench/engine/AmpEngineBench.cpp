@@ -1,5 +1,7 @@
 // The amplifier engine per sample, stereo and mono, with settled controls and with a
-// tone control moving every block (band gains recomputed every sample).
+// tone control moving every block (band gains recomputed every sample), and a loud
+// signal on an embedded table set (lookups spread over the tables: cache misses).
+// Each runs on both paths: argument 0 the SSE2 path, 1 the AVX kernel.
 #include "bench/dsp/PerFrame.h"
 #include "engine/ambience/ScopedFlushDenormals.h"
 #include "engine/amp/AmpEngine.h"
@@ -17,7 +19,7 @@ constexpr int blockSize = 512;
 constexpr int signalLength = 48000;
 
 /** A soft-clipping curve per band, steeper in the higher rows. */
-std::unique_ptr<AmpEngine> makeBenchEngine()
+std::vector<unsigned char> makeSoftClipSet()
 {
     std::vector<unsigned char> set (shaperTableSetBytes, 0);
     unsigned char* p = set.data();
@@ -29,20 +31,35 @@ std::unique_ptr<AmpEngine> makeBenchEngine()
                 f[lane] = std::tanh ((1.0f + (float) (t + lane)) * (float) i / 65534.0f);
             std::memcpy (p, f, 16);
         }
+    return set;
+}
 
+std::unique_ptr<AmpEngine> makeBenchEngine (benchmark::State& state, bool loud)
+{
     auto engine = std::make_unique<AmpEngine>();
+    if (! engine->selectPath (state.range (0) == 0 ? AmpEngine::Path::sse2 : AmpEngine::Path::avx))
+        return nullptr;
+
     engine->init();
     engine->sampleRate = Float4 (48000.0f);
     engine->filterMix = 0.8f;
-    engine->preGainDb = 12.0f;
+    engine->preGainDb = loud ? 24.0f : 12.0f;
     engine->postGainDb = -12.0f;
     engine->prepare();
-    engine->loadModelFromInflated (4, set.data(), set.size());
+    if (loud)
+    {
+        engine->loadModel (4);
+    }
+    else
+    {
+        static const auto set = makeSoftClipSet();
+        engine->loadModelFromInflated (4, set.data(), set.size());
+    }
     return engine;
 }
 
 /** A plucked-string-like test signal: a few decaying harmonics, repeated. */
-std::vector<float> makeSignal (float fundamental, float phase)
+std::vector<float> makeSignal (float fundamental, float phase, float level)
 {
     std::vector<float> x (signalLength);
     for (int i = 0; i < signalLength; ++i)
@@ -51,16 +68,23 @@ std::vector<float> makeSignal (float fundamental, float phase)
         float v = 0.0f;
         for (int h = 1; h <= 6; ++h)
             v += std::sin (6.2831853f * fundamental * (float) h * t + phase) / (float) h;
-        x[(size_t) i] = 0.3f * std::exp (-3.0f * t) * v;
+        x[(size_t) i] = level * std::exp (-3.0f * t) * v;
     }
     return x;
 }
 
-void runEngine (benchmark::State& state, int numChannels, bool movingControl)
+void runEngine (benchmark::State& state, int numChannels, bool movingControl, bool loud = false)
 {
     const ScopedFlushDenormals flush;   // as in the processor's block
-    auto engine = makeBenchEngine();
-    const auto left = makeSignal (110.0f, 0.0f), right = makeSignal (110.5f, 0.3f);
+    auto engine = makeBenchEngine (state, loud);
+    if (engine == nullptr)
+    {
+        state.SkipWithError ("this processor lacks the path");
+        return;
+    }
+
+    const float level = loud ? 1.0f : 0.3f;
+    const auto left = makeSignal (110.0f, 0.0f, level), right = makeSignal (110.5f, 0.3f, level);
     int position = 0, block = 0;
 
     for (auto _ : state)
@@ -78,8 +102,10 @@ void runEngine (benchmark::State& state, int numChannels, bool movingControl)
 void BM_AmpEngineStereo (benchmark::State& s) { runEngine (s, 2, false); }
 void BM_AmpEngineMono (benchmark::State& s) { runEngine (s, 1, false); }
 void BM_AmpEngineStereoMovingControl (benchmark::State& s) { runEngine (s, 2, true); }
+void BM_AmpEngineStereoLoud (benchmark::State& s) { runEngine (s, 2, false, true); }
 }
 
-BENCHMARK (BM_AmpEngineStereo);
-BENCHMARK (BM_AmpEngineMono);
-BENCHMARK (BM_AmpEngineStereoMovingControl);
+BENCHMARK (BM_AmpEngineStereo)->Arg (0)->Arg (1);
+BENCHMARK (BM_AmpEngineMono)->Arg (0)->Arg (1);
+BENCHMARK (BM_AmpEngineStereoMovingControl)->Arg (0)->Arg (1);
+BENCHMARK (BM_AmpEngineStereoLoud)->Arg (0)->Arg (1);

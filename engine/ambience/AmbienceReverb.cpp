@@ -100,6 +100,13 @@ void AmbienceReverb::prepare (float newSampleRate)
 
     linesReady = false;
     sampleRate = newSampleRate;
+
+    if (! pathChosen)
+    {
+        path = supportsAvx() ? Path::avx : Path::sse2;
+        pathChosen = true;
+    }
+
     sampleRateVector = Float4 (newSampleRate);
     adoptRequestedTargets();
 
@@ -161,6 +168,27 @@ void AmbienceReverb::prepare (float newSampleRate)
     postEq.updateCoefficients();
 
     refreshAll();
+}
+
+bool AmbienceReverb::supportsAvx() noexcept
+{
+#if defined (__GNUC__) && (defined (__x86_64__) || defined (__i386__))
+    // Also false where the operating system does not keep the 256-bit registers.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+#else
+    return false;
+#endif
+}
+
+bool AmbienceReverb::selectPath (Path p) noexcept
+{
+    if (p == Path::avx && ! supportsAvx())
+        return false;
+
+    path = p;
+    pathChosen = true;
+    return true;
 }
 
 //==============================================================================

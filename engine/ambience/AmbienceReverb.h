@@ -78,6 +78,21 @@ public:
         the stage-by-stage sub-blocks reproduce exactly (for tests). */
     bool blockProcessing = true;
 
+    /** The instruction sets the sub-blocks' stages run on; both give the same bits. */
+    enum class Path
+    {
+        sse2,   // four lanes, the x86-64 baseline
+        avx     // eight lanes (left and right combs side by side), AVX2 processors
+    };
+
+    /** The first prepare picks the AVX path where the processor runs it. Tests force a path
+        here (between blocks); AVX on a processor without AVX2 is refused (false). */
+    bool selectPath (Path p) noexcept;
+    Path currentPath() const noexcept { return path; }
+
+    /** True when this processor and its operating system run the AVX path. */
+    static bool supportsAvx() noexcept;
+
     //==============================================================================
     float sampleRate = 0.0f;
     Float4 sampleRateVector;
@@ -136,24 +151,41 @@ private:
         float spread, earlyLateMix, diffusion;
     };
 
-    /** Intermediate signals of one sub-block (the mono chain uses the left half). */
-    struct BlockScratch
+    /** What the first stage of a sub-block hands on (the mono chain uses the left half). The
+        next stereo sub-block's first stage shares a loop with this one's last stage, so that
+        the two equalisers' recursions overlap: there are two of these. */
+    struct FirstStageSignals
     {
         static constexpr int length = 256;
 
         Float4 preEqualised[length];
+        float earlyInLeft[length], earlyInRight[length];
+        float spread[length], mix[length], diffusion[length];
+    };
+
+    /** Intermediate signals of the sub-blocks (the mono chain uses the left halves). */
+    struct BlockScratch
+    {
+        static constexpr int length = FirstStageSignals::length;
+
+        FirstStageSignals first[2];
         Float4 diffused[length];
         Float4 lateInLeft[length], lateInRight[length];
         Float4 lateSumLeft[length], lateSumRight[length];
-        float earlyInLeft[length], earlyInRight[length];
         float earlyOutLeft[length], earlyOutRight[length];
-        float spread[length], mix[length], diffusion[length];
+        float lateOutLeft[length], lateOutRight[length];
+
+        // The AVX path's comb inputs and sums: [left | right] per sample.
+        alignas (32) float lateIn8[length][8];
+        alignas (32) float lateSum8[length][8];
     };
 
     std::atomic<float> requestedTargets[numSmoothedValues];
     std::unique_ptr<BlockScratch> scratch;
     int activeCombsPerChannel = 0;
     bool linesReady = false;
+    Path path = Path::sse2;
+    bool pathChosen = false;
 
     void requestTarget (SmoothedValueIndex which, float value) noexcept
     {
@@ -178,7 +210,12 @@ private:
 
     void processStereo (float* const* channels, int numSamples, int numChannels) noexcept;
     void processStereoSamples (float* const* channels, int offset, const Float4* frames, int numSamples, int numChannels) noexcept;
-    void processStereoBlock (float* const* channels, int offset, const Float4* frames, int numSamples, int numChannels) noexcept;
+    void processStereoBlocks (float* const* channels, int offset, const Float4* frames, int numSamples, int numChannels) noexcept;
+    void outerStereoStages (float* const* channels, int lastOffset, int lastLength, const FirstStageSignals& last,
+                            int firstOffset, int firstLength, const Float4* firstFrames, FirstStageSignals& first,
+                            int numChannels) noexcept;
+    void middleStereoStages (const FirstStageSignals& first, int numSamples) noexcept;
+    void writeStereoOutputs (float* const* channels, int offset, int numSamples, const FirstStageSignals& first, int numChannels) noexcept;
     void processMono (const float* input, float* output, int numSamples) noexcept;
     void processMonoSamples (const float* input, float* output, int numSamples) noexcept;
     void processMonoBlock (const float* input, float* output, int numSamples) noexcept;

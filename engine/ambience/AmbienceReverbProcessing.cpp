@@ -6,7 +6,8 @@
 // whole sub-block in turn. Every stage is a system of its own, so this only reorders
 // independent work; each sample gets exactly the arithmetic of the sample-by-sample
 // path, which the sub-blocks fall back on while spread, decay, damping or modulation
-// ramp (their coefficients then change every sample).
+// ramp (their coefficients then change every sample). On AVX2 processors the taps,
+// diffusers and combs run on eight lanes (AmbienceAvxStages.cpp), with the same bits.
 #include "AmbienceReverb.h"
 
 #include "ScopedFlushDenormals.h"
@@ -90,6 +91,194 @@ namespace
     {
         const Float4 q (diffusionAmount);
         return (Float4 (1.0f) - q) * direct + q * diffused;
+    }
+
+    /** numSamples steps of a smoother: a steady value fills the rest at once. */
+    void fillSmoothed (ParamSmoother& smoother, float* out, int numSamples) noexcept
+    {
+        int i = 0;
+        for (; i < numSamples && smoother.isRamping(); ++i)
+            out[i] = smoother.next();
+        std::fill (out + i, out + numSamples, smoother.target);
+    }
+
+    /** True when the equaliser's next process () would redesign it. */
+    bool redesignsNext (const SmoothedSimdBiquad& eq) noexcept
+    {
+        return eq.frequencyRamp.countdown > 0 || eq.gainRamp.countdown > 0 || eq.qRamp.countdown > 0
+            || eq.fadeRamp.countdown > 0 || eq.type != eq.lastDesignedType;
+    }
+
+    /** An equaliser's per-sample step in a sub-block: its pending settings are polled and, when
+        one differs from its applied copy, passed on (passOn) before the sample is filtered. Until
+        something glides, the redesign check would find nothing to do: the filter then runs on a
+        copy kept in registers, whose state goes back to the equaliser when this step ends. */
+    template <typename PassOn>
+    class EqualiserStep
+    {
+    public:
+        EqualiserStep (SmoothedSimdBiquad& e, const std::atomic<float>& frequencySetting, const std::atomic<float>& qSetting,
+                       const std::atomic<float>& gainSetting, const float& frequencyApplied, const float& qApplied,
+                       const float& gainApplied, PassOn passOnSettings) noexcept
+            : eq (e), frequency (frequencySetting), q (qSetting), gainDb (gainSetting),
+              appliedFrequency (frequencyApplied), appliedQ (qApplied), appliedGainDb (gainApplied),
+              passOn (passOnSettings), redesigning (redesignsNext (e)), filter (e.filter)
+        {
+            readApplied();
+        }
+
+        ~EqualiserStep() { keepState(); }
+
+        EqualiserStep (const EqualiserStep&) = delete;
+        EqualiserStep& operator= (const EqualiserStep&) = delete;
+
+        // Inlined, so that the filter copy stays in registers.
+        [[gnu::always_inline]] Float4 operator() (Float4 x) noexcept
+        {
+            const auto relaxed = std::memory_order_relaxed;
+
+            if (differs (frequency.load (relaxed), lastFrequency) | differs (q.load (relaxed), lastQ)
+                | differs (gainDb.load (relaxed), lastGainDb))
+            {
+                keepState();
+                passOn();
+                readApplied();
+                redesigning = true;
+            }
+
+            return redesigning ? eq.process (x) : filter.process (x);
+        }
+
+    private:
+        SmoothedSimdBiquad& eq;
+        const std::atomic<float>& frequency;
+        const std::atomic<float>& q;
+        const std::atomic<float>& gainDb;
+        const float& appliedFrequency;
+        const float& appliedQ;
+        const float& appliedGainDb;
+        PassOn passOn;
+        bool redesigning;
+        SimdBiquad filter;
+        float lastFrequency = 0.0f, lastQ = 0.0f, lastGainDb = 0.0f;
+
+        void keepState() noexcept
+        {
+            if (! redesigning)
+            {
+                eq.filter.z1 = filter.z1;
+                eq.filter.z2 = filter.z2;
+            }
+        }
+
+        void readApplied() noexcept
+        {
+            lastFrequency = appliedFrequency;
+            lastQ = appliedQ;
+            lastGainDb = appliedGainDb;
+        }
+    };
+
+    /** How the pre-delay reads during a sub-block. Between crossfades it has one delay, the
+        same in every lane (or none at all), so its read is one whole frame and its partner:
+        this is StereoDelayUnit::tick's arithmetic without its per-sample checks and gathers. */
+    struct PreDelayRead
+    {
+        enum Mode { perSample, oneDelay, passThrough };
+
+        Mode mode = perSample;
+        int whole = 0;
+        Float4 fraction, oneMinusFraction;
+
+        explicit PreDelayRead (const StereoDelayUnit& unit) noexcept
+        {
+            if (unit.line.ring == nullptr || unit.fadeCountdown > 0)
+                return;
+
+            if (unit.passThrough)
+            {
+                mode = passThrough;
+                return;
+            }
+
+            // As StereoDelayUnit::readTaps: a settled unit reads its active tap alone.
+            const int active = unit.activeTap & 1;
+            const bool settled = _mm_movemask_ps (_mm_cmpeq_ps (unit.tapGain[1 - active].v, _mm_setzero_ps())) == 0xf
+                              && _mm_movemask_ps (_mm_cmpeq_ps (unit.tapGain[active].v, _mm_set1_ps (1.0f))) == 0xf;
+            const Float4 delay = unit.tapDelay[active];
+            const __m128i bits = _mm_castps_si128 (delay.v);
+            const bool oneValue = _mm_movemask_epi8 (_mm_cmpeq_epi32 (bits, _mm_shuffle_epi32 (bits, 0))) == 0xffff;
+
+            if (! settled || ! oneValue)
+                return;
+
+            const Float4 d = Float4::min (Float4::max (delay, Float4()), unit.line.sizeF - Float4 (1.0f));
+            const Float4 w = Float4::truncate (d);
+            whole = _mm_cvtsi128_si32 (_mm_cvttps_epi32 (w.v));
+            fraction = d - w;
+            oneMinusFraction = Float4 (1.0f) - fraction;
+            mode = oneDelay;
+        }
+    };
+
+    /** The unit's own tick, kept out of the sub-block loops: it only runs during a crossfade. */
+    [[gnu::noinline]] Float4 tickDuringCrossfade (StereoDelayUnit& unit, Float4 x) noexcept
+    {
+        return unit.tick (x);
+    }
+
+    /** Runs body with the pre-delay step that fits the sub-block: body (step) calls
+        step (x) once per sample, in order. */
+    template <typename Body>
+    [[gnu::always_inline]] inline void withPreDelayStep (StereoDelayUnit& unit, Body&& body) noexcept
+    {
+        const PreDelayRead read (unit);
+        SimdDelayLine& line = unit.line;
+
+        if (read.mode == PreDelayRead::perSample)
+        {
+            body ([&unit] (Float4 x) { return tickDuringCrossfade (unit, x); });
+            return;
+        }
+
+        int write = line.writeIndex;
+        const int size = line.size;
+        Float4* ring = line.ring;
+
+        if (read.mode == PreDelayRead::passThrough)
+        {
+            const Float4 gain0 = unit.tapGain[0], gain1 = unit.tapGain[1];
+            body ([&] (Float4 x) __attribute__ ((always_inline))
+            {
+                const Float4 out = gain1 * x + gain0 * x;
+                ring[write] = x;
+                if (++write >= size)
+                    write = 0;
+                return out;
+            });
+        }
+        else
+        {
+            // The read trails the write by whole frames; its partner is the frame before it.
+            int index = write - read.whole;
+            if (index < 0)
+                index += size;
+            int partner = index == 0 ? size - 1 : index - 1;
+
+            body ([&] (Float4 x) __attribute__ ((always_inline))
+            {
+                const Float4 out = read.fraction * ring[partner] + read.oneMinusFraction * ring[index];
+                ring[write] = x;
+                if (++write >= size)
+                    write = 0;
+                partner = index;
+                if (++index >= size)
+                    index = 0;
+                return out;
+            });
+        }
+
+        line.writeIndex = write;
     }
 }
 
@@ -203,6 +392,10 @@ void AmbienceReverb::processStereo (float* const* channels, int numSamples, int 
     if (numChannels == 3 || numChannels == 7 || numChannels > maxChannels)
         numChannels = 2;
 
+    // The output overwrites the input in place, so the input is copied first. A stereo
+    // sub-block on the stage-by-stage path reads every input before it writes an output:
+    // it takes its input straight from the channels.
+    const bool stereo = numChannels == 2;
     const int chunkLength = inputFrameCapacity / numChannels;
 
     for (int offset = 0; offset < numSamples; offset += chunkLength)
@@ -213,18 +406,29 @@ void AmbienceReverb::processStereo (float* const* channels, int numSamples, int 
         for (int c = 0; c < numChannels; ++c)
             chunkInputs[c] = channels[c] + offset;
 
-        // The input is copied first: the output overwrites it in place.
-        splatInterleavedChannels (chunkInputs, inputFrames.get(), numChannels, count);
+        if (! stereo)
+            splatInterleavedChannels (chunkInputs, inputFrames.get(), numChannels, count);
 
         for (int start = 0; start < count; start += BlockScratch::length)
         {
             const int length = std::min ((int) BlockScratch::length, count - start);
             const Float4* frames = inputFrames.get() + start * numChannels;
 
+            // Once steady, the rest of the block stays so: nothing in it starts a ramp.
             if (blockProcessing && coefficientsSteady())
-                processStereoBlock (channels, offset + start, frames, length, numChannels);
-            else
-                processStereoSamples (channels, offset + start, frames, length, numChannels);
+            {
+                processStereoBlocks (channels, offset + start, stereo ? nullptr : frames, count - start, numChannels);
+                break;
+            }
+
+            if (stereo)
+            {
+                const float* inputs[2] = { chunkInputs[0] + start, chunkInputs[1] + start };
+                splatInterleavedChannels (inputs, inputFrames.get(), 2, length);
+                frames = inputFrames.get();
+            }
+
+            processStereoSamples (channels, offset + start, frames, length, numChannels);
         }
     }
 }
@@ -274,48 +478,167 @@ void AmbienceReverb::processStereoSamples (float* const* channels, int offset, c
     }
 }
 
-void AmbienceReverb::processStereoBlock (float* const* channels, int offset, const Float4* frames,
-                                         int numSamples, int numChannels) noexcept
+void AmbienceReverb::processStereoBlocks (float* const* channels, int offset, const Float4* frames,
+                                          int numSamples, int numChannels) noexcept
 {
+    // Sub-blocks stage by stage; frames is null for two channels, whose input is read
+    // from them directly. The last stage of each sub-block runs in one loop with the first
+    // stage of the next.
+    BlockScratch& b = *scratch;
+    constexpr int length = BlockScratch::length;
+    auto framesAt = [frames, numChannels] (int start) { return frames == nullptr ? nullptr : frames + start * numChannels; };
+
+    int current = 0;
+    outerStereoStages (channels, offset, 0, b.first[1], offset, std::min (length, numSamples), framesAt (0), b.first[0], numChannels);
+
+    for (int start = 0; start < numSamples; start += length)
+    {
+        const int count = std::min (length, numSamples - start);
+        const int nextStart = start + length;
+        const int nextCount = std::max (0, std::min (length, numSamples - nextStart));
+
+        middleStereoStages (b.first[current], count);
+        outerStereoStages (channels, offset + start, count, b.first[current],
+                           offset + nextStart, nextCount, nextCount > 0 ? framesAt (nextStart) : nullptr,
+                           b.first[1 - current], numChannels);
+        current = 1 - current;
+    }
+}
+
+void AmbienceReverb::outerStereoStages (float* const* channels, int lastOffset, int lastLength, const FirstStageSignals& last,
+                                        int firstOffset, int firstLength, const Float4* firstFrames,
+                                        FirstStageSignals& first, int numChannels) noexcept
+{
+    // The last stage of one sub-block (post-equaliser, then the mix) and the first stage of
+    // the next (parameters, pre-delay and pre-equaliser): independent, so their samples
+    // can share a loop.
     BlockScratch& b = *scratch;
     const int layout = numChannels - 1;
 
-    // Parameters, pre-delay and pre-equaliser.
-    for (int i = 0; i < numSamples; ++i)
+    fillSmoothed (spread, first.spread, firstLength);
+    fillSmoothed (earlyLateMix, first.mix, firstLength);
+    fillSmoothed (diffusion, first.diffusion, firstLength);
+
+    EqualiserStep equaliseLate (postEq, postEqFrequency, postEqQ, postEqGainDb, appliedPostEqFrequency, appliedPostEqQ,
+                                appliedPostEqGainDb, [this] { passOnPostEqSettings(); });
+    EqualiserStep equaliseInput (preEq, preEqFrequency, preEqQ, preEqGainDb, appliedPreEqFrequency, appliedPreEqQ,
+                                 appliedPreEqGainDb, [this] { passOnPreEqSettings(); });
+
+    // The late signal is {left, left, right, right}.
+    auto lastStep = [&] (int i) __attribute__ ((always_inline))
     {
-        b.spread[i] = spread.next();
-        b.mix[i] = earlyLateMix.next();
-        b.diffusion[i] = diffusion.next();
-        passOnPreEqSettings();
+        const Float4 d = b.diffused[i];
+        const Float4 y = equaliseLate (_mm_shuffle_ps (d.v, d.v, _MM_SHUFFLE (2, 2, 0, 0)));
+        _mm_store_ss (b.lateOutLeft + i, y.v);
+        _mm_store_ss (b.lateOutRight + i, _mm_movehl_ps (y.v, y.v));
+    };
 
-        Float4 stereo[2];
-        foldToStereo (frames + i * numChannels, layout, stereo);
+    // Everything inlined: the filters' and the pre-delay's state then stay in registers.
+    auto run = [&] (auto input) __attribute__ ((always_inline))
+    {
+        withPreDelayStep (preDelay, [&] (auto delayed) __attribute__ ((always_inline))
+        {
+            auto firstStep = [&] (int i) __attribute__ ((always_inline))
+            {
+                const Float4 v = equaliseInput (delayed (input (i)));
+                first.preEqualised[i] = v;
+                first.earlyInLeft[i] = v.getLane0();
+                first.earlyInRight[i] = v.getLane2();
+            };
 
-        const Float4 v = preEq.process (preDelay.tick (Float4::packLowHalves (stereo[0], stereo[1])));
-        b.preEqualised[i] = v;
-        b.earlyInLeft[i] = v.getLane0();
-        b.earlyInRight[i] = v.getLane2();
+            const int both = std::min (lastLength, firstLength);
+            int i = 0;
+
+            for (; i < both; ++i)
+            {
+                lastStep (i);
+                firstStep (i);
+            }
+
+            for (; i < lastLength; ++i)
+                lastStep (i);
+
+            for (; i < firstLength; ++i)
+                firstStep (i);
+        });
+    };
+
+    if (firstFrames == nullptr)
+    {
+        const float* left = channels[0];
+        const float* right = channels[1];
+        run ([left, right, firstOffset] (int i) -> Float4
+        {
+            return _mm_shuffle_ps (_mm_load_ss (left + firstOffset + i), _mm_load_ss (right + firstOffset + i), 0);
+        });
+    }
+    else
+    {
+        run ([firstFrames, numChannels, layout] (int i)
+        {
+            Float4 stereo[2];
+            foldToStereo (firstFrames + i * numChannels, layout, stereo);
+            return Float4::packLowHalves (stereo[0], stereo[1]);
+        });
     }
 
-    earlyLeft.process (b.earlyInLeft, b.earlyOutLeft, numSamples);
-    earlyRight.process (b.earlyInRight, b.earlyOutRight, numSamples);
+    writeStereoOutputs (channels, lastOffset, lastLength, last, numChannels);
+}
 
-    // Input diffuser and the combs' input.
+void AmbienceReverb::middleStereoStages (const FirstStageSignals& first, int numSamples) noexcept
+{
+    // Early taps, input diffuser, combs and output diffuser; the result is left in diffused.
+    BlockScratch& b = *scratch;
+    const bool avx = path == Path::avx;
+
+    earlyLeft.process (first.earlyInLeft, b.earlyOutLeft, numSamples, avx);
+    earlyRight.process (first.earlyInRight, b.earlyOutRight, numSamples, avx);
+
     for (int i = 0; i < numSamples; ++i)
         b.diffused[i] = Float4::packLowHalves (Float4 (b.earlyOutLeft[i]), Float4 (b.earlyOutRight[i]));
 
-    inputDiffuser.processLanes (b.diffused, numSamples);
+    if (avx)
+        inputDiffuser.processLanesAvx (b.diffused, numSamples);
+    else
+        inputDiffuser.processLanes (b.diffused, numSamples);
+
+    // The combs' input, then the combs one after the other over the whole sub-block; the
+    // four sums of each channel go to the output diffuser.
+    const Float4 lateWeight = lateScale * lateSign();
+
+    if (avx)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Float4 in = lateInput (first.preEqualised[i], b.diffused[i], first.diffusion[i]);   // lanes 0 and 2
+            _mm_store_ps (b.lateIn8[i], Float4::splatLane0 (in).v);
+            _mm_store_ps (b.lateIn8[i] + 4, Float4::splatLane2 (in).v);
+        }
+
+        if (activeCombsPerChannel > 0)
+            DampedComb::accumulateStereoAvx (combsLeft, combsRight, activeCombsPerChannel, b.lateIn8, b.lateSum8,
+                                             true, lateWeight, numSamples);
+        else
+            std::fill (&b.lateSum8[0][0], &b.lateSum8[0][0] + 8 * numSamples, 0.0f);
+
+        modLeft.accumulateStereoAvx (modRight, b.lateIn8, b.lateSum8, lateWeight, numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+            b.diffused[i] = Float4::packLowHalves (simdHorizontalSumSplat (_mm_load_ps (b.lateSum8[i])),
+                                                   simdHorizontalSumSplat (_mm_load_ps (b.lateSum8[i] + 4)));
+
+        outputDiffuser.processLanesAvx (b.diffused, numSamples);
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const Float4 v = b.preEqualised[i];
+        const Float4 v = first.preEqualised[i];
         const Float4 u = b.diffused[i];
-        b.lateInLeft[i] = lateInput (Float4::splatLane0 (v), Float4::splatLane0 (u), b.diffusion[i]);
-        b.lateInRight[i] = lateInput (Float4::splatLane2 (v), Float4::splatLane2 (u), b.diffusion[i]);
+        b.lateInLeft[i] = lateInput (Float4::splatLane0 (v), Float4::splatLane0 (u), first.diffusion[i]);
+        b.lateInRight[i] = lateInput (Float4::splatLane2 (v), Float4::splatLane2 (u), first.diffusion[i]);
     }
 
-    // The combs, one after the other over the whole sub-block.
-    const Float4 lateWeight = lateScale * lateSign();
     std::fill (b.lateSumLeft, b.lateSumLeft + numSamples, Float4());
     std::fill (b.lateSumRight, b.lateSumRight + numSamples, Float4());
 
@@ -328,23 +651,62 @@ void AmbienceReverb::processStereoBlock (float* const* channels, int offset, con
     modLeft.accumulate (b.lateInLeft, b.lateSumLeft, lateWeight, numSamples);
     modRight.accumulate (b.lateInRight, b.lateSumRight, lateWeight, numSamples);
 
-    // Output diffuser, post-equaliser and the mix.
     for (int i = 0; i < numSamples; ++i)
         b.diffused[i] = Float4::packLowHalves (simdHorizontalSumSplat (b.lateSumLeft[i]),
                                                simdHorizontalSumSplat (b.lateSumRight[i]));
 
     outputDiffuser.processLanes (b.diffused, numSamples);
+}
 
-    for (int i = 0; i < numSamples; ++i)
+void AmbienceReverb::writeStereoOutputs (float* const* channels, int offset, int numSamples,
+                                         const FirstStageSignals& first, int numChannels) noexcept
+{
+    // mixEarlyAndLate and writeOutputs on the equalised late signal.
+    const BlockScratch& b = *scratch;
+    const int layout = numChannels - 1;
+
+    if (layout != 1)
     {
-        Float4 lateL = Float4::splatLane0 (b.diffused[i]);
-        Float4 lateR = Float4::splatLane2 (b.diffused[i]);
-        passOnPostEqSettings();
-        postEq.processStereo (lateL, lateR);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Float4 out[2] = { mixEarlyAndLate (Float4 (b.earlyOutLeft[i]), Float4 (b.lateOutLeft[i]), first.mix[i]),
+                                    mixEarlyAndLate (Float4 (b.earlyOutRight[i]), Float4 (b.lateOutRight[i]), first.mix[i]) };
+            writeOutputs (channels, offset + i, numChannels, layout, out, first.spread[i]);
+        }
+        return;
+    }
 
-        const Float4 out[2] = { mixEarlyAndLate (Float4 (b.earlyOutLeft[i]), lateL, b.mix[i]),
-                                mixEarlyAndLate (Float4 (b.earlyOutRight[i]), lateR, b.mix[i]) };
-        writeOutputs (channels, offset + i, numChannels, layout, out, b.spread[i]);
+    // Four samples per step, one lane each.
+    auto mix = [] (Float4 e, Float4 p, Float4 earlyL, Float4 lateL, Float4 earlyR, Float4 lateR, Float4& outL, Float4& outR)
+    {
+        const Float4 earlyWeight = (Float4 (1.0f) - e) * Float4 (0.707f);
+        const Float4 l = Float4 (1.1f) * (earlyWeight * earlyL + e * lateL);
+        const Float4 r = Float4 (1.1f) * (earlyWeight * earlyR + e * lateR);
+        const Float4 shared = ((Float4 (1.0f) - p) * Float4 (0.707f)) * (l + r);
+        outL = p * l + shared;
+        outR = p * r + shared;
+    };
+
+    float* left = channels[0] + offset;
+    float* right = channels[1] + offset;
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        Float4 outL, outR;
+        mix (_mm_loadu_ps (first.mix + i), _mm_loadu_ps (first.spread + i), _mm_loadu_ps (b.earlyOutLeft + i),
+             _mm_loadu_ps (b.lateOutLeft + i), _mm_loadu_ps (b.earlyOutRight + i), _mm_loadu_ps (b.lateOutRight + i), outL, outR);
+        _mm_storeu_ps (left + i, outL.v);
+        _mm_storeu_ps (right + i, outR.v);
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        Float4 outL, outR;
+        mix (Float4 (first.mix[i]), Float4 (first.spread[i]), Float4 (b.earlyOutLeft[i]), Float4 (b.lateOutLeft[i]),
+             Float4 (b.earlyOutRight[i]), Float4 (b.lateOutRight[i]), outL, outR);
+        left[i] = outL.getLane0();
+        right[i] = outR.getLane0();
     }
 }
 
@@ -388,25 +750,31 @@ void AmbienceReverb::processMonoSamples (const float* input, float* output, int 
 void AmbienceReverb::processMonoBlock (const float* input, float* output, int numSamples) noexcept
 {
     BlockScratch& b = *scratch;
+    FirstStageSignals& first = b.first[0];
 
     // Parameters, pre-delay and pre-equaliser; every input is read before any output is written.
-    for (int i = 0; i < numSamples; ++i)
+    fillSmoothed (spread, first.spread, numSamples);
+    fillSmoothed (earlyLateMix, first.mix, numSamples);
+    fillSmoothed (diffusion, first.diffusion, numSamples);
+
+    EqualiserStep equalise (preEq, preEqFrequency, preEqQ, preEqGainDb, appliedPreEqFrequency, appliedPreEqQ,
+                            appliedPreEqGainDb, [this] { passOnPreEqSettings(); });
+
+    withPreDelayStep (preDelay, [&] (auto delayed)
     {
-        spread.next();
-        b.mix[i] = earlyLateMix.next();
-        b.diffusion[i] = diffusion.next();
-        passOnPreEqSettings();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Float4 v = equalise (delayed (Float4 (input[i])));
+            first.preEqualised[i] = v;
+            first.earlyInLeft[i] = v.getLane0();
+        }
+    });
 
-        const Float4 v = preEq.process (preDelay.tick (Float4 (input[i])));
-        b.preEqualised[i] = v;
-        b.earlyInLeft[i] = v.getLane0();
-    }
-
-    earlyLeft.process (b.earlyInLeft, b.earlyOutLeft, numSamples);
+    earlyLeft.process (first.earlyInLeft, b.earlyOutLeft, numSamples, path == Path::avx);
 
     // The diffuser's lanes run in series, one sample at a time.
     for (int i = 0; i < numSamples; ++i)
-        b.lateInLeft[i] = lateInput (b.preEqualised[i], inputDiffuser.tickCascade (Float4 (b.earlyOutLeft[i])), b.diffusion[i]);
+        b.lateInLeft[i] = lateInput (first.preEqualised[i], inputDiffuser.tickCascade (Float4 (b.earlyOutLeft[i])), first.diffusion[i]);
 
     const Float4 lateWeight = lateScale * lateSign();
     std::fill (b.lateSumLeft, b.lateSumLeft + numSamples, Float4());
@@ -416,11 +784,13 @@ void AmbienceReverb::processMonoBlock (const float* input, float* output, int nu
 
     modLeft.accumulate (b.lateInLeft, b.lateSumLeft, lateWeight, numSamples);
 
+    EqualiserStep equaliseLate (postEq, postEqFrequency, postEqQ, postEqGainDb, appliedPostEqFrequency, appliedPostEqQ,
+                                appliedPostEqGainDb, [this] { passOnPostEqSettings(); });
+
     for (int i = 0; i < numSamples; ++i)
     {
         const Float4 diffused = outputDiffuser.tickCascade (simdHorizontalSumSplat (b.lateSumLeft[i]));
-        passOnPostEqSettings();
-        output[i] = monoMix (Float4 (b.earlyOutLeft[i]), postEq.process (diffused), b.mix[i]);
+        output[i] = monoMix (Float4 (b.earlyOutLeft[i]), equaliseLate (diffused), first.mix[i]);
     }
 }
 

@@ -35,6 +35,13 @@ struct DampedComb
 
     /** numSamples ticks: sum[i] += weight × tick (in[i]), with the same arithmetic. */
     void accumulate (const Float4* in, Float4* sum, Float4 weight, int numSamples) noexcept;
+
+    /** accumulate for numCombs left and right combs at once, on eight lanes (AVX2 processors
+        only): left comb i in lanes 0-3, right comb i in lanes 4-7, and in and sum hold
+        [left | right] per sample. With first set, the sums start at 0 instead of being read. */
+    static void accumulateStereoAvx (DampedComb* left, DampedComb* right, int numCombs,
+                                     const float (*in)[8], float (*sum)[8], bool first,
+                                     Float4 weight, int numSamples) noexcept;
 };
 
 } // namespace quelm

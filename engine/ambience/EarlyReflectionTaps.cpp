@@ -51,7 +51,7 @@ void EarlyReflectionTaps::moveHistory() noexcept
     position = keep;
 }
 
-void EarlyReflectionTaps::process (const float* in, float* out, int numSamples) noexcept
+void EarlyReflectionTaps::process (const float* in, float* out, int numSamples, bool avx) noexcept
 {
     // The taps' weights, one value per lane.
     alignas (16) float gain[maxTapVectors][4], fraction[maxTapVectors][4], oneMinusFraction[maxTapVectors][4];
@@ -72,9 +72,9 @@ void EarlyReflectionTaps::process (const float* in, float* out, int numSamples) 
         std::copy (in + done, in + done + count, history.get() + position);
         const float* now = history.get() + position;
 
-        // Four consecutive samples per step; lane k of the taps accumulates in sums[k], so
-        // each sample adds exactly what tick () adds, in the same order.
-        int i = 0;
+        // Eight (AVX) or four consecutive samples per step; lane k of the taps accumulates in
+        // sums[k], so each sample adds exactly what tick () adds, in the same order.
+        int i = avx ? runEightAvx (now, out + done, count) : 0;
 
         for (; i + 4 <= count; i += 4)
         {

@@ -52,8 +52,9 @@ struct EarlyReflectionTaps
         return simdHorizontalSumSplat (accumulator);
     }
 
-    /** numSamples ticks at once: in[i] goes in, out[i] is the tap sum for it. */
-    void process (const float* in, float* out, int numSamples) noexcept;
+    /** numSamples ticks at once: in[i] goes in, out[i] is the tap sum for it. With avx set
+        (AVX2 processors only) eight samples are worked out per step instead of four. */
+    void process (const float* in, float* out, int numSamples, bool avx = false) noexcept;
 
 private:
     AlignedArray<float> history;        // keep samples of the past, then room for new ones
@@ -73,6 +74,9 @@ private:
     }
 
     void moveHistory() noexcept;
+
+    /** The eight-sample steps over count new samples from now on; returns how many it did. */
+    int runEightAvx (const float* now, float* out, int count) const noexcept;
 };
 
 } // namespace quelm

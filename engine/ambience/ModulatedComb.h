@@ -35,6 +35,11 @@ struct ModulatedComb
     /** numSamples ticks: sum[i] += weight × tick (in[i]), with the same arithmetic. */
     void accumulate (const Float4* in, Float4* sum, Float4 weight, int numSamples) noexcept;
 
+    /** accumulate for this comb on lanes 0-3 and right on lanes 4-7 (AVX2 processors only);
+        in and sum hold [left | right] per sample. */
+    void accumulateStereoAvx (ModulatedComb& right, const float (*in)[8], float (*sum)[8],
+                              Float4 weight, int numSamples) noexcept;
+
 private:
     /** Where the swept output reads: frames position and older, weighted 1 - fraction and fraction. */
     struct Tap

@@ -27,6 +27,9 @@ struct ReverbAllPass
     /** numSamples steps of tickLanes, in place. */
     void processLanes (Float4* io, int numSamples) noexcept;
 
+    /** processLanes, two samples per step on eight lanes (AVX2 processors only). */
+    void processLanesAvx (Float4* io, int numSamples) noexcept;
+
     /** Lanes take (left, left, right, right); returns lanes 0 and 2, each in all lanes. */
     void tickStereo (Float4& left, Float4& right) noexcept
     {

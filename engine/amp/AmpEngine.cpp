@@ -1,9 +1,9 @@
 #include "AmpEngine.h"
 
-#include "SharedSectionSplit.h"
 #include "engine/shared/FilterDesignLimits.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -15,6 +15,20 @@ namespace
     /** The table index up to which lane 0 of table t is made linear after loading. */
     constexpr int lane0FadeLength[4] = { 30000, 20000, 5000, 1000 };
     constexpr int startRampLength = 150;
+
+    /** n value-initialised T on a cache-line boundary (the AVX path moves 32 bytes at a time),
+        released by AlignedDeleter; null when out of memory. */
+    template <typename T>
+    T* allocateCacheAligned (std::size_t n) noexcept
+    {
+        void* p = nullptr;
+        if (posix_memalign (&p, 64, sizeof (T) * n) != 0)
+            return nullptr;
+        T* t = static_cast<T*> (p);
+        for (std::size_t i = 0; i < n; ++i)
+            new (t + i) T();
+        return t;
+    }
 
     /** Entries 0 .. length - 1 become 0, step, 2·step, ... (repeated addition), step = entry[length] / length. */
     void rampStart (Float4* table, int length) noexcept
@@ -42,10 +56,31 @@ namespace
 }
 
 AmpEngine::AmpEngine()
-    : outputFrames (makeAlignedArray<Float4> ((std::size_t) maxFrames * framesPerSample))
+    : outputFrames (allocateCacheAligned<Float4> ((std::size_t) maxFrames * framesPerSample)),
+      kernelState (allocateCacheAligned<AmpKernelState> (1))
 {
-    if (outputFrames == nullptr)
+    if (outputFrames == nullptr || kernelState == nullptr)
         throw std::bad_alloc();
+
+    path = supportsAvxKernel() ? Path::avx : Path::sse2;
+}
+
+bool AmpEngine::selectPath (Path p) noexcept
+{
+    if (p == Path::avx && ! supportsAvxKernel())
+        return false;
+    path = p;
+    return true;
+}
+
+Float4 AmpEngine::shaperEntry (int row, int index) const noexcept
+{
+    if (shaperTables == nullptr || row < 0 || row >= numRows || index < 0 || index >= powerTableSize)
+        return Float4();
+
+    const float* column = shaperTables.get() + (std::size_t) row * powerTableSize + (std::size_t) index;
+    constexpr std::size_t laneStep = 4u * powerTableSize;
+    return Float4 (column[0], column[laneStep], column[2 * laneStep], column[3 * laneStep]);
 }
 
 void AmpEngine::init()
@@ -65,13 +100,13 @@ void AmpEngine::init()
     lowDb = midDb = highDb = presenceDb = preGainDb = postGainDb = 0.0f;
     setLowGain = 0.0f;
 
-    for (auto& table : shaperTables)
-    {
-        auto linear = buildPowerTable (Float4 (1.0f));
-        if (linear == nullptr)
-            throw std::bad_alloc();
-        table = std::move (linear);
-    }
+    auto linear = buildPowerTable (Float4 (1.0f));
+    auto tables = makeAlignedArray<float> ((std::size_t) AmpBandLayout::numBands * powerTableSize);
+    if (linear == nullptr || tables == nullptr)
+        throw std::bad_alloc();
+    const Float4* const four[4] = { linear.get(), linear.get(), linear.get(), linear.get() };
+    storeBandMajor (four, tables.get());
+    shaperTables = std::move (tables);
 
     sampleRate = Float4 (44100.0f);
     for (auto& unit : channelUnits)
@@ -151,8 +186,11 @@ bool AmpEngine::loadModelFromInflated (int index, const unsigned char* inflated,
     for (int s = 0; s < numRows; ++s)
         setBandOffsetDb[s] = Float4 (0.12f) * set.bandOffsets[s];
 
-    for (int t = 0; t < 4; ++t)
-        std::memcpy (shaperTables[t].get(), set.tables[t].get(), powerTableSize * sizeof (Float4));
+    if (shaperTables != nullptr)
+    {
+        const Float4* const four[4] = { set.tables[0].get(), set.tables[1].get(), set.tables[2].get(), set.tables[3].get() };
+        storeBandMajor (four, shaperTables.get());
+    }
 
     return true;
 }
@@ -228,65 +266,6 @@ float AmpEngine::nextControls() noexcept
     return k;
 }
 
-void AmpEngine::processMono (const float* input, int numSamples) noexcept
-{
-    Float4* out = outputFrames.get();
-    BandSplitter& splitB = channelUnits[0].splitB;
-    const Float4 scale (0.707f);
-
-    packedSplitA.loadStates (channelUnits[0].splitA, channelUnits[1].splitA, false);
-
-    const bool settled = ! controlsRamping();
-    float k = settled ? nextControls() : 0.0f;
-
-    for (int n = 0; n < numSamples; ++n, out += framesPerSample)
-    {
-        if (! settled)
-            k = nextControls();
-        const Float4 mix (k), dry (1.0f - k);
-
-        Float4 r[numRows];
-        splitSharingSections (splitB, packedSplitA.splitMono (input[n]), r[0], r[1], r[2], r[3]);
-
-        for (int s = 0; s < numRows; ++s)
-            out[2 * s] = out[2 * s + 1] = scale * shapeRow (0, s, r[s], mix, dry);
-    }
-
-    packedSplitA.storeStates (channelUnits[0].splitA, channelUnits[1].splitA, false);
-}
-
-void AmpEngine::processStereo (const float* left, const float* right, int numSamples) noexcept
-{
-    Float4* out = outputFrames.get();
-    BandSplitter& splitB0 = channelUnits[0].splitB;
-    BandSplitter& splitB1 = channelUnits[1].splitB;
-
-    packedSplitA.loadStates (channelUnits[0].splitA, channelUnits[1].splitA, true);
-
-    const bool settled = ! controlsRamping();
-    float k = settled ? nextControls() : 0.0f;
-
-    for (int n = 0; n < numSamples; ++n, out += framesPerSample)
-    {
-        if (! settled)
-            k = nextControls();
-        const Float4 mix (k), dry (1.0f - k);
-
-        Float4 yl, yr, rl[numRows], rr[numRows];
-        packedSplitA.splitStereo (left[n], right[n], yl, yr);
-        splitSharingSections (splitB0, yl, rl[0], rl[1], rl[2], rl[3]);
-        splitSharingSections (splitB1, yr, rr[0], rr[1], rr[2], rr[3]);
-
-        for (int s = 0; s < numRows; ++s)
-        {
-            out[2 * s] = shapeRow (0, s, rl[s], mix, dry);
-            out[2 * s + 1] = shapeRow (1, s, rr[s], mix, dry);
-        }
-    }
-
-    packedSplitA.storeStates (channelUnits[0].splitA, channelUnits[1].splitA, true);
-}
-
 Float4* AmpEngine::process (const float* const* channels, int numChannels, int numSamples) noexcept
 {
     numSamples = std::clamp (numSamples, 0, maxFrames);
@@ -299,8 +278,7 @@ Float4* AmpEngine::process (const float* const* channels, int numChannels, int n
     midSmoother.setTargetForBlock (midDb, numSamples);
     highSmoother.setTargetForBlock (highDb, numSamples);
 
-    if (shaperTables[0] == nullptr || shaperTables[1] == nullptr || shaperTables[2] == nullptr
-        || shaperTables[3] == nullptr)
+    if (shaperTables == nullptr)
     {
         // Not initialised: silence rather than a read through a missing table.
         std::fill (outputFrames.get(), outputFrames.get() + (std::size_t) numSamples * framesPerSample, Float4());
@@ -312,10 +290,11 @@ Float4* AmpEngine::process (const float* const* channels, int numChannels, int n
     else if (numChannels >= 2 && channels[1] == nullptr)
         numChannels = 1;
 
+    const bool avx = path == Path::avx;
     if (numChannels >= 2)
-        processStereo (channels[0], channels[1], numSamples);
+        avx ? processStereoAvx (channels[0], channels[1], numSamples) : processStereo (channels[0], channels[1], numSamples);
     else if (numChannels == 1)
-        processMono (channels[0], numSamples);
+        avx ? processMonoAvx (channels[0], numSamples) : processMono (channels[0], numSamples);
     else
         for (int n = 0; n < numSamples; ++n)
         {

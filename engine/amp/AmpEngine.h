@@ -2,9 +2,14 @@
 // through its own gain into a shaping table, blended with a low-passed copy of
 // itself and scaled again. The bands are handed on unsummed, eight Float4 per
 // sample: element 2s + c is row s of channel c.
+//
+// The per-sample work runs on one of two paths with bit-identical results: the
+// four-lane SSE2 code, or an eight-lane AVX kernel (AmpKernel.h) where the
+// processor has it. The engine picks the faster one when it is constructed.
 #pragma once
 
 #include "AmpBandLayout.h"
+#include "AmpKernel.h"
 #include "PackedCrossover.h"
 #include "PowerTable.h"
 #include "dsp/AlignedMemory.h"
@@ -13,6 +18,7 @@
 #include "dsp/ParamSmoother.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace quelm
 {
@@ -24,6 +30,12 @@ public:
     static constexpr int framesPerSample = 8;
     static constexpr int numRows = AmpBandLayout::numRows;
     static constexpr int numTableSets = AmpBandLayout::numTableSets;
+
+    enum class Path
+    {
+        sse2,   // four lanes, the x86-64 baseline
+        avx     // eight lanes, AVX processors
+    };
 
     struct ChannelUnit
     {
@@ -57,6 +69,13 @@ public:
 
     Float4* getOutputFrames() const noexcept { return outputFrames.get(); }
 
+    /** Runs the given path from now on; false (and no change) when this processor lacks it. */
+    bool selectPath (Path path) noexcept;
+    Path getPath() const noexcept { return path; }
+
+    /** Entry index (0-65535) of the shaping table of row s, lane L = band 4L + s. */
+    Float4 shaperEntry (int row, int index) const noexcept;
+
     /** Per row, the band gains of the last processed sample. */
     const Float4* getBandPreGains() const noexcept { return preGain; }
     const Float4* getBandPostGains() const noexcept { return postGain; }
@@ -69,7 +88,7 @@ public:
     float setLowGain = 0.0f;
     Float4 toneWeights[4][numRows];      // [LOW, MID A, MID B, HIGH][row]
     Float4 setBandOffsetDb[numRows];
-    AlignedArray<Float4> shaperTables[numRows];
+    AlignedArray<float> shaperTables;    // band-major: band b's 65536 entries from b × 65536
     SimdBiquad lowPass[2][numRows][2];   // [channel][row][first, second]
     Float4 bandLowPassCutoffs[numRows];
     ChannelUnit channelUnits[2];
@@ -88,6 +107,15 @@ private:
     void processMono (const float* input, int numSamples) noexcept;
     void processStereo (const float* left, const float* right, int numSamples) noexcept;
 
+    // The AVX path: the kernel state packed from the engine's structures and back.
+    void processMonoAvx (const float* input, int numSamples) noexcept;
+    void processStereoAvx (const float* left, const float* right, int numSamples) noexcept;
+    void packKernelState (bool stereo) noexcept;
+    void unpackKernelState (bool stereo) noexcept;
+
+    /** The band gains of the next numSamples samples for the kernel: one entry when settled. */
+    AmpChunkGains nextChunkGains (bool settled, int numSamples) noexcept;
+
     /** Advances the controls one sample and brings the band gains up to date; returns the mix. */
     float nextControls() noexcept;
 
@@ -97,7 +125,7 @@ private:
     /** Rows s of one channel's splitB output, shaped, blended and scaled. */
     Float4 shapeRow (int channel, int s, Float4 band, Float4 mix, Float4 dry) noexcept
     {
-        const Float4 w = lookupPowerTable (shaperTables[s].get(), preGain[s] * band);
+        const Float4 w = lookupBandTables (shaperTables.get(), s, preGain[s] * band);
         const Float4 f = lowPass[channel][s][1].process (lowPass[channel][s][0].process (w));
         return postGain[s] * (mix * f + dry * w);
     }
@@ -110,6 +138,19 @@ private:
     Float4 fixedPostGain[numRows];       // post-shaping gains before presence and the low gain
     uint32_t gainKey[4] {};              // bits of presence, LOW, MID, HIGH behind the gains
     bool preGainsValid = false, postGainsValid = false;
+
+    Path path = Path::sse2;
+    std::unique_ptr<AmpKernelState, AlignedDeleter> kernelState;
+
+    /** A chunk's band gains as the kernel reads them (AmpChunkGains). */
+    struct GainTrack
+    {
+        Float4 pre[AmpKernelState::chunkLength][numRows];
+        Float4 post[AmpKernelState::chunkLength][numRows];
+        float mix[AmpKernelState::chunkLength];
+        float dry[AmpKernelState::chunkLength];
+    };
+    GainTrack gainTrack;
 };
 
 } // namespace quelm

@@ -20,6 +20,17 @@ AlignedArray<Float4> buildPowerTable (Float4 exponent) noexcept
     return table;
 }
 
+void storeBandMajor (const Float4* const (&tables)[4], float* bandTables) noexcept
+{
+    for (int s = 0; s < 4; ++s)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            float* column = bandTables + (std::size_t) (4 * lane + s) * powerTableSize;
+            for (int i = 0; i < powerTableSize; ++i)
+                column[i] = tables[s][i].lane (lane);
+        }
+}
+
 ShaperTables unpackShaperTables (const unsigned char* inflated) noexcept
 {
     static_assert (sizeof (Float4) == 16, "a table entry is four little-endian floats");

@@ -1,5 +1,7 @@
 #include "StereoDelayStage.h"
 
+#include <algorithm>
+
 namespace quelm
 {
 
@@ -60,26 +62,40 @@ void StereoDelayStage::process (Float4* frames, int numSamples) noexcept
         rest[j] = Float4 (1.0f) - mix[j];
     }
 
-    for (int n = 0; n < numSamples; ++n)
+    // Unit by unit over chunks that stay in the cache: each unit runs a stretch at a time,
+    // its row's mix follows.
+    constexpr int chunkLength = 64;
+    Float4 delayed[chunkLength];
+
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        Float4* e = frames + 8 * n;
+        const int n = std::min (chunkLength, numSamples - start);
+        Float4* chunk = frames + 8 * start;
 
-        // Rows 0 and 2 delay their left channel, rows 1 and 3 their right one.
-        const Float4 d0 = units[0].tick (e[0]);
-        const Float4 d1 = units[1].tick (e[3]);
-        const Float4 d2 = units[2].tick (e[4]);
-        const Float4 d3 = units[3].tick (e[7]);
+        for (int j = 0; j < 4; ++j)
+        {
+            // Rows 0 and 2 delay their left channel, rows 1 and 3 their right one.
+            const bool delaysLeft = j % 2 == 0;
+            units[j].process (chunk + 2 * j + (delaysLeft ? 0 : 1), 8, delayed, n);
 
-        const Float4 r0 = e[1], l1 = e[2], r2 = e[5], l3 = e[6];
-
-        e[0] = mix[0] * d0 + rest[0] * r0;
-        e[1] = mix[0] * r0 + rest[0] * d0;
-        e[2] = mix[1] * l1 + rest[1] * d1;
-        e[3] = mix[1] * d1 + rest[1] * l1;
-        e[4] = mix[2] * d2 + rest[2] * r2;
-        e[5] = mix[2] * r2 + rest[2] * d2;
-        e[6] = mix[3] * l3 + rest[3] * d3;
-        e[7] = mix[3] * d3 + rest[3] * l3;
+            for (int i = 0; i < n; ++i)
+            {
+                Float4* e = chunk + 8 * i + 2 * j;
+                const Float4 d = delayed[i];
+                if (delaysLeft)
+                {
+                    const Float4 r = e[1];
+                    e[0] = mix[j] * d + rest[j] * r;
+                    e[1] = mix[j] * r + rest[j] * d;
+                }
+                else
+                {
+                    const Float4 l = e[0];
+                    e[0] = mix[j] * l + rest[j] * d;
+                    e[1] = mix[j] * d + rest[j] * l;
+                }
+            }
+        }
     }
 }
 

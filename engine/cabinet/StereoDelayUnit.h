@@ -4,6 +4,7 @@
 #include "dsp/Float4.h"
 #include "dsp/SimdDelayLine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -34,6 +35,9 @@ struct StereoDelayUnit
 
     /** Moves the newest delay to the other tap and crossfades to it over fadeLength samples. */
     void crossfadeToDelay (Float4 d) noexcept;
+
+    /** numSamples ticks: in[i × inStride] in, out[i] out, exactly as tick gives them. */
+    void process (const Float4* in, std::ptrdiff_t inStride, Float4* out, int numSamples) noexcept;
 
     /** One sample through the unit. */
     Float4 tick (Float4 in) noexcept
@@ -83,9 +87,8 @@ private:
 
     void invalidateReads() noexcept { reads[0].valid = reads[1].valid = false; }
 
-    /** Per lane: (1 - fraction) x[t - D] + fraction x[t - D - 1], D = trunc (delay), the
-        read of SimdDelayLine with the delay held inside the ring. */
-    Float4 readTap (int t) noexcept
+    /** The read values of tap t, brought up to date with its delay. */
+    const TapRead& tapRead (int t) noexcept
     {
         TapRead& r = reads[t];
         const Float4 delay = tapDelay[t];
@@ -102,6 +105,21 @@ private:
             r.size = line.size;
             r.valid = true;
         }
+        return r;
+    }
+
+    /** Gain 0 on the other tap and 1 on the active one in every lane: the other tap adds exactly nothing. */
+    static bool gainsSettled (Float4 other, Float4 active) noexcept
+    {
+        return _mm_movemask_ps (_mm_cmpeq_ps (other.v, _mm_setzero_ps())) == 0xf
+            && _mm_movemask_ps (_mm_cmpeq_ps (active.v, _mm_set1_ps (1.0f))) == 0xf;
+    }
+
+    /** Per lane: (1 - fraction) x[t - D] + fraction x[t - D - 1], D = trunc (delay), the
+        read of SimdDelayLine with the delay held inside the ring. */
+    Float4 readTap (int t) noexcept
+    {
+        const TapRead& r = tapRead (t);
 
         const __m128i size = _mm_set1_epi32 (line.size);
         __m128i index = _mm_sub_epi32 (_mm_set1_epi32 (line.writeIndex), r.whole);
@@ -136,10 +154,7 @@ private:
     {
         // Once a fade is over the other tap has gain 0 and adds exactly nothing: skip its read.
         const int active = activeTap & 1;
-        const bool settled = fadeCountdown == 0
-                          && _mm_movemask_ps (_mm_cmpeq_ps (tapGain[1 - active].v, _mm_setzero_ps())) == 0xf
-                          && _mm_movemask_ps (_mm_cmpeq_ps (tapGain[active].v, _mm_set1_ps (1.0f))) == 0xf;
-        if (settled)
+        if (fadeCountdown == 0 && gainsSettled (tapGain[1 - active], tapGain[active]))
             return readTap (active);
 
         const Float4 a = tapGain[0] * readTap (0);

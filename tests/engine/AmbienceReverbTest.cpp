@@ -6,9 +6,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <random>
+#include <vector>
 #include <xmmintrin.h>
 
 namespace quelm
@@ -492,62 +494,291 @@ TEST (AmbienceReverb, BlockLengthDoesNotChangeTheOutput)
     EXPECT_EQ (a.right, b.right);
 }
 
-TEST (AmbienceReverb, SubBlocksMatchTheSampleBySampleChain)
+/** The paths this processor runs: SSE2 always, AVX where it has AVX2. */
+std::vector<AmbienceReverb::Path> runnablePaths()
 {
-    // Ramps in some blocks (the sample-by-sample path), steady blocks in between, a ring
-    // wrap in every line and an odd block length; stereo and mono.
-    const int length = samplesFor (1.5);
-    StereoSignal input (length);
-    std::mt19937 random (5);
+    std::vector<AmbienceReverb::Path> paths { AmbienceReverb::Path::sse2 };
+    if (AmbienceReverb::supportsAvx())
+        paths.push_back (AmbienceReverb::Path::avx);
+    return paths;
+}
+
+const char* nameOf (AmbienceReverb::Path path) { return path == AmbienceReverb::Path::avx ? "avx" : "sse2"; }
+
+/** The first index whose bits differ (sizes differing: 0), or -1: also tells -0 from +0. */
+long firstDifferentBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return 0;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0)
+            return (long) i;
+
+    return -1;
+}
+
+struct RunCase
+{
+    float sampleRate;
+    int numChannels;
+    int room;
+    int blockLength;
+};
+
+/** Noise with silent stretches through the reverb in blocks of blockLength, while settings
+    change at five points: smoother ramps (the sample-by-sample path), equaliser glides, a
+    type change and a bypass, pre-delay crossfades (to a delay and to none), the fastest
+    modulation and, last, a room switch. */
+std::vector<std::vector<float>> runChangingSettings (AmbienceReverb& reverb, const RunCase& c, int length)
+{
+    std::vector<std::vector<float>> channels ((size_t) c.numChannels, std::vector<float> ((size_t) length));
+    std::mt19937 random (21);
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    for (int i = 0; i < length; ++i)
+
+    for (auto& channel : channels)
+        for (int i = 0; i < length; ++i)
+            channel[(size_t) i] = (6 * i / length) % 2 == 1 && i % 3000 > 2000 ? 0.0f : noise (random);
+
+    int changesMade = 0;
+
+    for (int offset = 0; offset < length; offset += c.blockLength)
     {
-        input.left[(size_t) i] = noise (random);
-        input.right[(size_t) i] = noise (random);
+        for (; changesMade < 5 && offset >= (changesMade + 1) * length / 6; ++changesMade)
+        {
+            switch (changesMade)
+            {
+                case 0:
+                    reverb.setSpreadTarget (0.4f);
+                    reverb.setDecaySecondsTarget (2.0f);
+                    reverb.postEqFrequency = 3000.0f;
+                    break;
+                case 1:
+                    reverb.setModDepthTarget (1.0f);
+                    reverb.setDampingHzTarget (5000.0f);
+                    reverb.setEarlyLateMixTarget (0.8f);
+                    reverb.preEqGainDb = -6.0f;
+                    break;
+                case 2:
+                    reverb.setPreDelayMsTarget (40.0f);
+                    reverb.setModRateHzTarget (20.0f);
+                    reverb.setDiffusionTarget (0.2f);
+                    reverb.postEqType = SmoothedSimdBiquad::highPass;
+                    break;
+                case 3:
+                    reverb.setPreDelayMsTarget (0.0f);
+                    reverb.preEqBypass = true;
+                    reverb.postEqQ = 2.0f;
+                    break;
+                default:
+                    reverb.roomSize = (c.room + 1) % 3;
+                    break;
+            }
+        }
+
+        std::vector<float*> pointers;
+        for (auto& channel : channels)
+            pointers.push_back (channel.data() + offset);
+
+        reverb.process (pointers.data(), std::min (c.blockLength, length - offset), c.numChannels);
     }
 
-    for (int numChannels : { 2, 1 })
-        for (int room = 0; room < 3; ++room)
-        {
-            SCOPED_TRACE (testing::Message() << numChannels << " channels, room " << room);
-            Settings settings;
-            settings.roomSize = room;
-            settings.preDelayMs = 12.0f;
-            auto reference = makeReverb (settings);
-            auto blocks = makeReverb (settings);
-            reference->blockProcessing = false;
+    return channels;
+}
 
-            StereoSignal a = input, b = input;
-            const int blockLength = 701;
-
-            for (int offset = 0, n = 0; offset < length; offset += blockLength, ++n)
+TEST (AmbienceReverb, SubBlocksMatchTheSampleBySampleChainOnEveryPath)
+{
+    // The reference runs every sample through the whole chain; ring wraps in every line,
+    // odd block lengths, stereo and mono.
+    for (auto path : runnablePaths())
+        for (int numChannels : { 2, 1 })
+            for (int room = 0; room < 3; ++room)
             {
-                for (auto* reverb : { reference.get(), blocks.get() })
-                {
-                    if (n == 20)
-                    {
-                        reverb->setSpreadTarget (0.4f);
-                        reverb->setDecaySecondsTarget (2.0f);
-                        reverb->postEqFrequency = 3000.0f;
-                    }
-                    if (n == 40)
-                    {
-                        reverb->setModDepthTarget (0.9f);
-                        reverb->setDampingHzTarget (5000.0f);
-                        reverb->setEarlyLateMixTarget (0.8f);
-                        reverb->preEqGainDb = -6.0f;
-                    }
+                const RunCase c { rate, numChannels, room, room == 1 ? 701 : 333 };
+                SCOPED_TRACE (testing::Message() << nameOf (path) << ", " << numChannels << " channels, room " << room);
+                Settings settings;
+                settings.roomSize = room;
+                settings.preDelayMs = 12.0f;
 
-                    StereoSignal& s = reverb == reference.get() ? a : b;
-                    const int count = std::min (blockLength, length - offset);
-                    float* channels[2] = { s.left.data() + offset, s.right.data() + offset };
-                    reverb->process (channels, count, numChannels);
+                auto reference = makeReverb (settings);
+                reference->blockProcessing = false;
+                auto blocks = makeReverb (settings);
+                ASSERT_TRUE (blocks->selectPath (path));
+
+                const int length = samplesFor (1.2);
+                const auto expected = runChangingSettings (*reference, c, length);
+                const auto actual = runChangingSettings (*blocks, c, length);
+
+                for (size_t ch = 0; ch < expected.size(); ++ch)
+                    EXPECT_EQ (firstDifferentBits (expected[ch], actual[ch]), -1) << "channel " << ch;
+            }
+}
+
+TEST (AmbienceReverb, AvxPathGivesTheSse2PathsBits)
+{
+    if (! AmbienceReverb::supportsAvx())
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    // At 1 kHz and 3 kHz the lines are shorter than a sub-block: their reads reach frames
+    // written in the same sub-block.
+    const RunCase cases[] = {
+        { 44100.0f, 2, 0, 4099 }, { 44100.0f, 2, 1, 1 },   { 44100.0f, 2, 2, 37 },
+        { 44100.0f, 1, 0, 513 },  { 44100.0f, 1, 2, 256 },  { 44100.0f, 4, 0, 701 },
+        { 44100.0f, 6, 1, 999 },  { 96000.0f, 2, 2, 2048 }, { 3000.0f, 2, 0, 300 },
+        { 3000.0f, 1, 1, 77 },    { 1000.0f, 2, 2, 257 },   { 1000.0f, 2, 0, 64 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, " << c.numChannels << " channels, room "
+                                         << c.room << ", blocks of " << c.blockLength);
+        Settings settings;
+        settings.roomSize = c.room;
+        settings.preDelayMs = 7.0f;
+
+        auto sse2 = makeReverb (settings, c.sampleRate);
+        auto avx = makeReverb (settings, c.sampleRate);
+        ASSERT_TRUE (sse2->selectPath (AmbienceReverb::Path::sse2));
+        ASSERT_TRUE (avx->selectPath (AmbienceReverb::Path::avx));
+
+        const int length = std::max (6000, (int) (1.2f * c.sampleRate));
+        const auto expected = runChangingSettings (*sse2, c, length);
+        const auto actual = runChangingSettings (*avx, c, length);
+
+        for (size_t ch = 0; ch < expected.size(); ++ch)
+            EXPECT_EQ (firstDifferentBits (expected[ch], actual[ch]), -1) << "channel " << ch;
+    }
+}
+
+TEST (AmbienceReverb, PathSelectionFollowsTheProcessor)
+{
+    auto reverb = makeReverb (Settings {});
+    const bool avx = AmbienceReverb::supportsAvx();
+
+    EXPECT_EQ (reverb->currentPath(), avx ? AmbienceReverb::Path::avx : AmbienceReverb::Path::sse2);
+    EXPECT_TRUE (reverb->selectPath (AmbienceReverb::Path::sse2));
+    EXPECT_EQ (reverb->selectPath (AmbienceReverb::Path::avx), avx);
+    EXPECT_EQ (reverb->currentPath(), avx ? AmbienceReverb::Path::avx : AmbienceReverb::Path::sse2);
+
+    // A later prepare keeps a path chosen here.
+    reverb->selectPath (AmbienceReverb::Path::sse2);
+    reverb->prepare (48000.0f);
+    EXPECT_EQ (reverb->currentPath(), AmbienceReverb::Path::sse2);
+}
+
+TEST (AmbienceReverb, DiffuserTwoSamplesAtATimeMatchesOneAtATime)
+{
+    if (! AmbienceReverb::supportsAvx())
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    // A short ring wraps inside every call. A lane one frame behind the write (delay 1)
+    // would read the first sample's own write: those lines go one sample at a time. A
+    // lane with delay 0 reads its own input.
+    const Float4 delays[] = { Float4 (2.0f, 0.0f, 3.5f, 9.25f), Float4 (1.0f, 2.5f, 0.0f, 5.75f), Float4 (1.5f, 7.0f, 2.0f, 4.0f) };
+
+    for (const Float4& delay : delays)
+    {
+        SCOPED_TRACE (testing::Message() << delay.lane (0) << " " << delay.lane (1) << " " << delay.lane (2) << " " << delay.lane (3));
+        ReverbAllPass one, two;
+        std::mt19937 random (9);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+        for (auto* diffuser : { &one, &two })
+        {
+            diffuser->line.resize (13);
+            diffuser->line.setDelay (delay);
+            diffuser->line.feedback = Float4 (-0.6f, 0.7f, 0.5f, -0.707f);
+        }
+
+        for (int call = 0; call < 40; ++call)
+        {
+            std::vector<Float4> a ((size_t) (call % 7 + 1));
+            for (auto& x : a)
+                x = Float4 (noise (random), noise (random), noise (random), noise (random));
+            std::vector<Float4> b = a;
+
+            one.processLanes (a.data(), (int) a.size());
+            two.processLanesAvx (b.data(), (int) b.size());
+
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_EQ (std::memcmp (&a[i], &b[i], sizeof (Float4)), 0) << "call " << call << ", sample " << i;
+        }
+
+        EXPECT_EQ (std::memcmp (one.line.ring, two.line.ring, 13 * sizeof (Float4)), 0);
+        EXPECT_EQ (one.line.writeIndex, two.line.writeIndex);
+        EXPECT_EQ (std::memcmp (&one.line.previousRead, &two.line.previousRead, sizeof (Float4)), 0);
+        EXPECT_EQ (std::memcmp (&one.lastOutput, &two.lastOutput, sizeof (Float4)), 0);
+    }
+}
+
+TEST (AmbienceReverb, CombPairsOnEightLanesMatchAccumulate)
+{
+    if (! AmbienceReverb::supportsAvx())
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    // Short rings wrap inside every call; delays of 1 and 0 read the frames this call writes.
+    const Float4 delays[][2] = { { Float4 (2.0f, 3.5f, 6.25f, 9.0f), Float4 (4.0f, 2.75f, 8.0f, 5.5f) },
+                                 { Float4 (1.0f, 2.5f, 0.0f, 5.75f), Float4 (3.0f, 1.5f, 7.0f, 2.0f) } };
+    constexpr int numCombs = 2, frames = 11;
+
+    for (const auto& delay : delays)
+    {
+        DampedComb left[2][numCombs], right[2][numCombs];   // [0]: four lanes, [1]: eight
+        std::mt19937 random (4);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+        for (int c = 0; c < numCombs; ++c)
+            for (int copy = 0; copy < 2; ++copy)
+                for (auto* comb : { &left[copy][c], &right[copy][c] })
+                {
+                    const bool isLeft = comb == &left[copy][c];
+                    comb->line.resize (frames);
+                    comb->sampleRate = Float4 (1000.0f);
+                    comb->setDelay (delay[isLeft ? 0 : 1] + Float4 ((float) c));
+                    comb->feedbackGain = Float4 (isLeft ? 0.7f : 0.6f) - Float4 (0.1f * (float) c);
+                    comb->dampingCoefficient = Float4 (-0.3f);
+                    comb->dampingGain = Float4 (0.7f);
                 }
+
+        for (int call = 0; call < 30; ++call)
+        {
+            const int n = call % 6 + 1;
+            std::vector<Float4> inL ((size_t) n), inR ((size_t) n), sumL ((size_t) n), sumR ((size_t) n);
+            alignas (32) float in8[6][8], sum8[6][8];
+
+            for (int i = 0; i < n; ++i)
+            {
+                inL[(size_t) i] = Float4 (noise (random));
+                inR[(size_t) i] = Float4 (noise (random));
+                std::fill (in8[i], in8[i] + 4, inL[(size_t) i].lane (0));
+                std::fill (in8[i] + 4, in8[i] + 8, inR[(size_t) i].lane (0));
             }
 
-            EXPECT_EQ (a.left, b.left);
-            EXPECT_EQ (a.right, b.right);
+            const Float4 weight (0.1f, -0.1f, 0.1f, -0.1f);
+            for (int c = 0; c < numCombs; ++c)
+            {
+                left[0][c].accumulate (inL.data(), sumL.data(), weight, n);
+                right[0][c].accumulate (inR.data(), sumR.data(), weight, n);
+            }
+
+            DampedComb::accumulateStereoAvx (left[1], right[1], numCombs, in8, sum8, true, weight, n);
+
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (std::memcmp (&sumL[(size_t) i], sum8[i], sizeof (Float4)), 0) << "call " << call << ", sample " << i;
+                ASSERT_EQ (std::memcmp (&sumR[(size_t) i], sum8[i] + 4, sizeof (Float4)), 0) << "call " << call << ", sample " << i;
+            }
         }
+
+        for (int c = 0; c < numCombs; ++c)
+            for (auto* pair : { left, right })
+            {
+                EXPECT_EQ (std::memcmp (pair[0][c].line.ring, pair[1][c].line.ring, frames * sizeof (Float4)), 0);
+                EXPECT_EQ (pair[0][c].line.writeIndex, pair[1][c].line.writeIndex);
+                EXPECT_EQ (std::memcmp (&pair[0][c].line.readPosition, &pair[1][c].line.readPosition, sizeof (Float4)), 0);
+                EXPECT_EQ (std::memcmp (&pair[0][c].dampingState, &pair[1][c].dampingState, sizeof (Float4)), 0);
+            }
+    }
 }
 
 TEST (AmbienceReverb, EveryHostRateAndRoomRunsWithinItsLines)

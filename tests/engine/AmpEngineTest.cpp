@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace quelm
@@ -66,12 +68,35 @@ TEST_P (PowerTableLookup, ReadsTheEntryWithTheInputsSign)
         return t;
     }();
 
+    // The engine's band-major copy of four such tables, row s offset by 100000 s.
+    static const auto bandMajor = []
+    {
+        static AlignedArray<Float4> rows[4];
+        for (int s = 0; s < 4; ++s)
+        {
+            rows[s] = makeAlignedArray<Float4> (powerTableSize);
+            for (int i = 0; i < powerTableSize; ++i)
+                rows[s][i] = table[i] + Float4 (100000.0f * (float) s);
+        }
+        auto t = makeAlignedArray<float> ((std::size_t) AmpBandLayout::numBands * powerTableSize);
+        const Float4* const four[4] = { rows[0].get(), rows[1].get(), rows[2].get(), rows[3].get() };
+        storeBandMajor (four, t.get());
+        return t;
+    }();
+
     const auto c = GetParam();
     const Float4 y = lookupPowerTable (table.get(), Float4 (c.x));
     for (int lane = 0; lane < 4; ++lane)
     {
         const float expected = (float) c.entry + 0.25f * (float) lane;
         EXPECT_EQ (y.lane (lane), c.negative ? -expected : expected) << "x = " << c.x << ", lane " << lane;
+
+        for (int s = 0; s < 4; ++s)
+        {
+            const float rowExpected = expected + 100000.0f * (float) s;
+            EXPECT_EQ (lookupBandTables (bandMajor.get(), s, Float4 (c.x)).lane (lane), c.negative ? -rowExpected : rowExpected)
+                << "band-major, x = " << c.x << ", row " << s << ", lane " << lane;
+        }
     }
 }
 
@@ -216,7 +241,7 @@ TEST_F (AmpModelLoading, RampsTheStartOfEveryTableAndLinearisesLaneZero)
     const int fade[4] = { 30000, 20000, 5000, 1000 };
     for (int t = 0; t < 4; ++t)
     {
-        const Float4* table = engine->shaperTables[t].get();
+        const auto table = [&] (int i) { return engine->shaperEntry (t, i); };
         const Float4 original150 = entry (t, 150);
 
         // Lanes 1-3: accumulated ramp to entry 150, untouched from there on.
@@ -225,9 +250,9 @@ TEST_F (AmpModelLoading, RampsTheStartOfEveryTableAndLinearisesLaneZero)
             const float step = original150.lane (lane) / 150.0f;
             float value = 0.0f;
             for (int i = 0; i < 150; ++i, value += step)
-                ASSERT_EQ (table[i].lane (lane), value) << "table " << t << " lane " << lane << " entry " << i;
+                ASSERT_EQ (table (i).lane (lane), value) << "table " << t << " lane " << lane << " entry " << i;
             for (int i : { 150, 151, 40000, 65535 })
-                EXPECT_EQ (table[i].lane (lane), entry (t, i).lane (lane));
+                EXPECT_EQ (table (i).lane (lane), entry (t, i).lane (lane));
         }
 
         // Lane 0: linear up to the fade length, untouched from there on.
@@ -235,16 +260,17 @@ TEST_F (AmpModelLoading, RampsTheStartOfEveryTableAndLinearisesLaneZero)
         const float step = entry (t, n).lane (0) / (float) n;
         float value = 0.0f;
         for (int i = 0; i < n; ++i, value += step)
-            ASSERT_EQ (table[i].lane (0), value) << "table " << t << " entry " << i;
-        EXPECT_EQ (table[n].lane (0), entry (t, n).lane (0));
-        EXPECT_EQ (table[65534].lane (0), entry (t, 65534).lane (0));
+            ASSERT_EQ (table (i).lane (0), value) << "table " << t << " entry " << i;
+        EXPECT_EQ (table (n).lane (0), entry (t, n).lane (0));
+        EXPECT_EQ (table (65534).lane (0), entry (t, 65534).lane (0));
     }
 }
 
 TEST_F (AmpModelLoading, BadInputKeepsThePreviousTables)
 {
     ASSERT_TRUE (engine->loadModelFromCompressed (3, compressed().data(), compressed().size()));
-    std::vector<Float4> before (engine->shaperTables[2].get(), engine->shaperTables[2].get() + powerTableSize);
+    const std::size_t tableFloats = (std::size_t) AmpBandLayout::numBands * powerTableSize;
+    const std::vector<float> before (engine->shaperTables.get(), engine->shaperTables.get() + tableFloats);
     const Float4 offsetBefore = engine->setBandOffsetDb[1];
 
     const Bytes shortStream = test::zlibCompress (inflated().data(), inflated().size() - 16);
@@ -273,7 +299,7 @@ TEST_F (AmpModelLoading, BadInputKeepsThePreviousTables)
         EXPECT_EQ (engine->setIndex, 3) << c.what;
         EXPECT_EQ (engine->setLowGain, 1.0f) << c.what;
         EXPECT_EQ (std::memcmp (engine->setBandOffsetDb + 1, &offsetBefore, sizeof (Float4)), 0) << c.what;
-        EXPECT_EQ (std::memcmp (engine->shaperTables[2].get(), before.data(), before.size() * sizeof (Float4)), 0)
+        EXPECT_EQ (std::memcmp (engine->shaperTables.get(), before.data(), tableFloats * sizeof (float)), 0)
             << c.what;
     }
 
@@ -292,7 +318,7 @@ TEST_F (AmpModelLoading, EveryEmbeddedTableSetLoads)
         EXPECT_EQ (engine->setIndex, index);
         EXPECT_EQ (engine->setLowGain, shaperTableSetGains[index]);
         // The loader leaves the first entries of every table on a ramp from 0.
-        EXPECT_EQ (engine->shaperTables[2][0].lane (1), 0.0f);
+        EXPECT_EQ (engine->shaperEntry (2, 0).lane (1), 0.0f);
     }
 }
 
@@ -397,10 +423,30 @@ TEST (AmpBandGainsLayout, LowReachesBandsZeroToThreeAndHighSevenToFifteen)
 //==============================================================================
 // Signal paths
 
-TEST (AmpEngineSignal, MonoGivesScaledChannelZeroInBothElements)
+class AmpEngineOnEachPath : public ::testing::TestWithParam<AmpEngine::Path>
 {
-    auto mono = test::makeEngine (linearSet());
-    auto stereo = test::makeEngine (linearSet());
+protected:
+    void SetUp() override
+    {
+        if (! AmpEngine().selectPath (GetParam()))
+            GTEST_SKIP() << "this processor lacks the path";
+    }
+
+    std::unique_ptr<AmpEngine> makeEngine (const Bytes& set) const
+    {
+        auto engine = test::makeEngine (set);
+        EXPECT_TRUE (engine->selectPath (GetParam()));
+        return engine;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P (Paths, AmpEngineOnEachPath, ::testing::Values (AmpEngine::Path::sse2, AmpEngine::Path::avx),
+                          [] (const auto& info) { return info.param == AmpEngine::Path::sse2 ? "Sse2" : "Avx"; });
+
+TEST_P (AmpEngineOnEachPath, MonoGivesScaledChannelZeroInBothElements)
+{
+    auto mono = makeEngine (linearSet());
+    auto stereo = makeEngine (linearSet());
 
     std::vector<unsigned char> unitBefore (sizeof (AmpEngine::ChannelUnit));
     std::memcpy (unitBefore.data(), &mono->channelUnits[1], unitBefore.size());
@@ -563,9 +609,9 @@ TEST (AmpEngineSignal, AControlChangedEveryBlockRampsWithinTheBlock)
     }
 }
 
-TEST (AmpEngineSignal, AcceptsEveryBlockLengthUpToTheBuffer)
+TEST_P (AmpEngineOnEachPath, AcceptsEveryBlockLengthUpToTheBuffer)
 {
-    auto engine = test::makeEngine (linearSet());
+    auto engine = makeEngine (linearSet());
     // Longer requests are cut to the buffer.
     std::vector<float> x ((std::size_t) AmpEngine::maxFrames + 5, 0.25f);
     const float* ch[] = { x.data(), x.data() };
@@ -579,6 +625,133 @@ TEST (AmpEngineSignal, AcceptsEveryBlockLengthUpToTheBuffer)
     engine->process (ch, 0, 10);
     EXPECT_FALSE (engine->lowSmoother.isRamping());
     EXPECT_EQ (engine->lowSmoother.next(), 5.0f);
+}
+
+//==============================================================================
+// The AVX kernel against the SSE2 path
+
+/** Everything two engines carry from block to block, compared bit for bit. */
+void expectSameState (const AmpEngine& a, const AmpEngine& b, int block)
+{
+    const auto same = [] (const Float4& x, const Float4& y) { return std::memcmp (&x, &y, sizeof x) == 0; };
+    for (int c = 0; c < 2; ++c)
+    {
+        const BandSplitter* splitters[2][2] = { { &a.channelUnits[c].splitA, &a.channelUnits[c].splitB },
+                                                { &b.channelUnits[c].splitA, &b.channelUnits[c].splitB } };
+        for (int k = 0; k < 2; ++k)
+            for (int u = 0; u < 9; ++u)
+                for (int i = 0; i < 4; ++i)
+                {
+                    const auto& x = splitters[0][k]->units[u].sections[i];
+                    const auto& y = splitters[1][k]->units[u].sections[i];
+                    ASSERT_TRUE (same (x.w1, y.w1) && same (x.w2, y.w2))
+                        << "block " << block << ", channel " << c << ", splitter " << k << ", unit " << u << ", section " << i;
+                }
+        for (int s = 0; s < 4; ++s)
+            for (int f = 0; f < 2; ++f)
+                ASSERT_TRUE (same (a.lowPass[c][s][f].z1, b.lowPass[c][s][f].z1) && same (a.lowPass[c][s][f].z2, b.lowPass[c][s][f].z2))
+                    << "block " << block << ", channel " << c << ", row " << s << ", low-pass " << f;
+    }
+    ASSERT_EQ (std::memcmp (a.getBandPreGains(), b.getBandPreGains(), 4 * sizeof (Float4)), 0) << "block " << block;
+    ASSERT_EQ (std::memcmp (a.getBandPostGains(), b.getBandPostGains(), 4 * sizeof (Float4)), 0) << "block " << block;
+}
+
+TEST (AmpEnginePaths, TheAvxKernelGivesTheBitsOfTheSse2Path)
+{
+    if (! AmpEngine().selectPath (AmpEngine::Path::avx))
+        GTEST_SKIP() << "this processor has no AVX";
+
+    // Two sets with a distinct curve in every band and offsets, swapped now and then.
+    const auto curves = [] (float steepness)
+    {
+        const Float4 offsets[4] = { Float4 (1, -2, 3, 0.5f), Float4 (-1), Float4 (4, 0, -3, 2), Float4 (0.25f) };
+        return test::makeInflatedSet ([steepness] (int t, int i)
+                                      {
+                                          const float x = (float) i / 65534.0f;
+                                          return Float4 (std::tanh (steepness * (float) (t + 1) * x), std::sqrt (x) - 0.1f * x,
+                                                         std::sin (3.0f * x + (float) t), x * x * steepness);
+                                      }, offsets);
+    };
+    const Bytes sets[2] = { curves (1.0f), curves (2.5f) };
+
+    std::unique_ptr<AmpEngine> engines[2];
+    for (int e = 0; e < 2; ++e)
+    {
+        engines[e] = std::make_unique<AmpEngine>();
+        ASSERT_TRUE (engines[e]->selectPath (e == 0 ? AmpEngine::Path::sse2 : AmpEngine::Path::avx));
+        engines[e]->init();
+        engines[e]->sampleRate = Float4 (48000.0f);
+        engines[e]->filterMix = 0.6f;
+        engines[e]->preGainDb = 9.0f;
+        engines[e]->postGainDb = -4.0f;
+        for (int s = 0; s < 4; ++s)
+        {
+            engines[e]->bandPreDb[s] = Float4 ((float) s, -2.0f, 0.5f, 3.0f);
+            engines[e]->bandPostDb[s] = Float4 (-1.0f, 0.25f * (float) s, 2.0f, -0.5f);
+        }
+        engines[e]->prepare();
+        ASSERT_TRUE (engines[e]->loadModelFromInflated (5, sets[0].data(), sets[0].size()));
+    }
+
+    // Odd lengths around the kernel's chunks, mono, stereo and no channel, loud (far past the
+    // tables' ends) and quiet signals, the controls moving in most blocks.
+    struct Block
+    {
+        int length, channels;
+        float level;
+    };
+    const Block blocks[] = { { 1, 2, 0.3f },    { 2, 2, 4.0f },     { 63, 1, 0.3f },   { 64, 2, 1e-3f }, { 65, 2, 4.0f },
+                             { 3, 0, 1.0f },    { 127, 1, 4.0f },   { 500, 2, 0.3f },  { 1031, 2, 2.0f }, { 4103, 1, 0.05f },
+                             { 640, 2, 8.0f },  { 7, 2, 0.3f },     { 129, 1, 1e-4f }, { 2000, 2, 1.0f }, { 31, 2, 16.0f } };
+
+    std::vector<float> left (5000), right (5000);
+    unsigned noise = 1;
+    int sample = 0;
+    for (int round = 0; round < 2; ++round)
+        for (int index = 0; index < (int) std::size (blocks); ++index)
+        {
+            const Block& b = blocks[index];
+            const int block = round * (int) std::size (blocks) + index;
+            for (int i = 0; i < b.length; ++i, ++sample)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                const float n = (float) (noise >> 9) / 4194304.0f - 1.0f;
+                left[(std::size_t) i] = b.level * (0.6f * std::sin (0.013f * (float) sample) + 0.3f * std::sin (0.9f * (float) sample) + 0.1f * n);
+                right[(std::size_t) i] = b.level * (0.5f * std::sin (0.021f * (float) sample + 0.3f) + 0.5f * n);
+            }
+
+            for (auto& engine : engines)
+            {
+                if (block % 3 != 2)
+                {
+                    engine->lowDb = (float) ((block * 37) % 25) - 12.0f;
+                    engine->midDb = (float) ((block * 11) % 21) - 10.0f;
+                    engine->highDb = (float) ((block * 7) % 19) - 9.0f;
+                    engine->presenceDb = (float) ((block * 13) % 17) - 8.0f;
+                    engine->filterMix = (float) ((block * 3) % 11) / 10.0f;
+                }
+                if (block % 5 == 4)
+                {
+                    ASSERT_TRUE (engine->loadModelFromInflated (block % 19, sets[block % 2].data(), sets[0].size()));
+                }
+                if (block == 9)
+                {
+                    engine->sampleRate = Float4 (44100.0f);
+                    engine->prepare();
+                }
+            }
+
+            // Once the AVX engine runs a block on the SSE2 path: the states carry over both ways.
+            if (block == 17 || block == 18)
+                engines[1]->selectPath (block == 17 ? AmpEngine::Path::sse2 : AmpEngine::Path::avx);
+
+            const float* ch[] = { left.data(), right.data() };
+            const Float4* out[2] = { engines[0]->process (ch, b.channels, b.length), engines[1]->process (ch, b.channels, b.length) };
+            for (int i = 0; i < b.length * (b.channels > 0 ? AmpEngine::framesPerSample : 0); ++i)
+                ASSERT_EQ (std::memcmp (out[0] + i, out[1] + i, sizeof (Float4)), 0)
+                    << "block " << block << ", sample " << i / 8 << ", element " << i % 8;
+            expectSameState (*engines[0], *engines[1], block);
+        }
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -251,6 +254,136 @@ TEST (StereoDelayUnit, MatchesTheLiteralTwoTapReadThroughDelayChanges)
         const Float4 b = reference.tick (x);
         for (int lane = 0; lane < 4; ++lane)
             ASSERT_EQ (a.lane (lane), b.lane (lane)) << "sample " << i << " lane " << lane;
+    }
+}
+
+TEST (StereoDelayUnit, ABlockRunGivesWhatTickGives)
+{
+    // One unit ticked sample by sample, one run in blocks, through the same changes: fades
+    // (also cut short by another), zero and sub-frame delays, delays past the line, gains
+    // written straight into the fields, a clear. The line is short, so reads and writes wrap
+    // around it often, inside blocks and at their edges.
+    constexpr int lineFrames = 97;
+    StereoDelayUnit ticked, run;
+    ticked.resize (lineFrames);
+    run.resize (lineFrames);
+
+    struct Step
+    {
+        int block;
+        int kind;   // 0 immediate, 1 crossfade, 2 clear, 3 delay written on tap 0, 4 gains written, 5 countdown written
+        Float4 value;
+    };
+    const Step steps[] = { { 0, 0, Float4 (3.25f, 7.0f, 12.5f, 1.0f) },   { 3, 1, Float4 (40.75f, 2.0f, 0.5f, 96.0f) },
+                           { 9, 1, Float4 (5.0f, 0.25f, 6.0f, 6.5f) },   { 10, 1, Float4 (1e9f, -3.0f, 2.5f, NAN) },
+                           { 40, 2, Float4() },                           { 41, 3, Float4 (9.5f, 0.0f, 11.0f, 60.0f) },
+                           { 44, 1, Float4() },                           { 80, 4, Float4 (0.25f, 0.5f, 0.0f, 1.0f) },
+                           { 83, 0, Float4 (2.5f, 0.75f, 95.5f, 30.0f) }, { 84, 5, Float4 (-2.0f) },
+                           { 86, 4, Float4 (0.3f) },                      { 89, 1, Float4 (1.0f, 1.0f, 1.5f, 1.0f) } };
+    const int blockLengths[] = { 1, 5, 64, 200, 3, 96, 97, 98, 150, 2, 1000 };
+
+    std::size_t next = 0;
+    int sample = 0;
+    std::vector<Float4> in, expected, got;
+    for (int block = 0; block < 100; ++block)
+    {
+        for (; next < std::size (steps) && steps[next].block == block; ++next)
+            for (auto* unit : { &ticked, &run })
+            {
+                const Step& s = steps[next];
+                if (s.kind == 0)
+                    unit->setDelayImmediately (s.value);
+                else if (s.kind == 1)
+                    unit->crossfadeToDelay (s.value);
+                else if (s.kind == 2)
+                    unit->clear();
+                else if (s.kind == 3)
+                    unit->tapDelay[0] = s.value;
+                else if (s.kind == 4)
+                    unit->tapGain[0] = unit->tapGain[1] = s.value;
+                else
+                    unit->fadeCountdown = (int) s.value.lane (0);
+            }
+
+        const int n = blockLengths[block % std::size (blockLengths)];
+        in.resize ((std::size_t) n * 3);   // every third frame is the unit's input
+        expected.resize ((std::size_t) n);
+        got.resize ((std::size_t) n);
+        for (int i = 0; i < n; ++i, ++sample)
+        {
+            // Lane 2 turns infinite in stretches, and always over the last samples of a fade and
+            // while the countdown is negative: a tap with gain 0 adds 0 × inf (a NaN) when it is
+            // read, so the tap that tick skips must be skipped here too.
+            const bool infinite = (sample / 300) % 2 == 1 || ticked.fadeCountdown < 0
+                               || (ticked.fadeCountdown > 0 && ticked.fadeCountdown < 250);
+            in[(std::size_t) (3 * i)] = Float4 (std::sin (0.05f * (float) sample), std::cos (0.031f * (float) sample),
+                                                infinite ? INFINITY : (float) (sample % 17) - 8.0f,
+                                                sample % 5 == 0 ? 1.0f : -0.25f);
+            expected[(std::size_t) i] = ticked.tick (in[(std::size_t) (3 * i)]);
+        }
+        run.process (in.data(), 3, got.data(), n);
+
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (std::memcmp (&got[(std::size_t) i], &expected[(std::size_t) i], sizeof (Float4)), 0)
+                << "block " << block << ", sample " << i;
+        ASSERT_EQ (run.fadeCountdown, ticked.fadeCountdown) << "block " << block;
+        ASSERT_EQ (run.line.writeIndex, ticked.line.writeIndex) << "block " << block;
+        for (int t = 0; t < 2; ++t)
+            ASSERT_EQ (std::memcmp (&run.tapGain[t], &ticked.tapGain[t], sizeof (Float4)), 0) << "block " << block;
+    }
+}
+
+TEST (StereoDelayStage, ProcessGivesTheUnitsTicksMixedIntoTheRows)
+{
+    // The stage against its definition written out per sample, across refreshes, mix changes
+    // and block lengths that cut through the stage's own stretches.
+    auto stage = makeStage (48000.0f, Float4 (0.001f, 0.0f, 0.0021f, 0.0003f), Float4 (0.8f, 1.0f, 0.0f, 0.3f));
+    auto reference = makeStage (48000.0f, Float4 (0.001f, 0.0f, 0.0021f, 0.0003f), Float4 (0.8f, 1.0f, 0.0f, 0.3f));
+
+    const auto input = makeFrames (4000);
+    auto frames = input;
+    const int blockLengths[] = { 1, 63, 64, 65, 500, 7, 1300, 2000 };
+    int start = 0;
+    for (int block = 0; start < 4000; ++block)
+    {
+        if (block == 3 || block == 5)
+            for (auto* s : { stage.get(), reference.get() })
+            {
+                for (int j = 0; j < 4; ++j)
+                    s->delayTimes[j] = Float4 (0.0004f * (float) (j + block), 0.002f, 0.0f, 0.01f);
+                s->refresh();
+            }
+        if (block == 4)
+            for (auto* s : { stage.get(), reference.get() })
+                s->mixes[2] = Float4 (0.5f, 0.25f, 1.0f, 0.0f);
+
+        const int n = std::min (blockLengths[block % std::size (blockLengths)], 4000 - start);
+        stage->process (frames.data() + 8 * start, n);
+
+        for (int i = start; i < start + n; ++i)
+        {
+            const Float4* e = input.data() + 8 * i;
+            for (int j = 0; j < 4; ++j)
+            {
+                const Float4 m = reference->mixes[j], rest = Float4 (1.0f) - m;
+                Float4 left, right;
+                if (j % 2 == 0)
+                {
+                    const Float4 d = reference->units[j].tick (e[2 * j]);
+                    left = m * d + rest * e[2 * j + 1];
+                    right = m * e[2 * j + 1] + rest * d;
+                }
+                else
+                {
+                    const Float4 d = reference->units[j].tick (e[2 * j + 1]);
+                    left = m * e[2 * j] + rest * d;
+                    right = m * d + rest * e[2 * j];
+                }
+                ASSERT_EQ (std::memcmp (&frames[(std::size_t) (8 * i + 2 * j)], &left, sizeof left), 0) << "sample " << i << ", row " << j;
+                ASSERT_EQ (std::memcmp (&frames[(std::size_t) (8 * i + 2 * j + 1)], &right, sizeof right), 0) << "sample " << i << ", row " << j;
+            }
+        }
+        start += n;
     }
 }
 
