@@ -96,6 +96,12 @@ void EQProcessor::process (float* const* channels, int numChannels, int numSampl
     lead.peakBypass = groupSmoothers[0].target;
     lead.compoundBypass = groupSmoothers[1].target;
 
+    if (numSamples > 0 && rampsAreFlat())
+    {
+        processSteady (channels, numChannels, numSamples);
+        return;
+    }
+
     bool designed = false;   // the first sample of a block always designs (bypass or rate may be new)
     Float4 k;
 
@@ -139,6 +145,62 @@ void EQProcessor::process (float* const* channels, int numChannels, int numSampl
             const Float4 y = channelFilters[c].processSample (Float4 (channels[c][j]));
             channels[c][j] = y.getLane0() * outputGain;
         }
+    }
+}
+
+bool EQProcessor::rampsAreFlat() const noexcept
+{
+    // A ramp is flat when one step leaves its value's bits unchanged: then every step of
+    // the block does, which also covers a settled ramp whose last step is below rounding.
+    // Rows 0 and 1 are read as targets only; every other row feeds the designs.
+    for (int g = 2; g < numRows; ++g)
+    {
+        const auto& smoother = groupSmoothers[g];
+        const __m128i before = _mm_castps_si128 (smoother.current.v);
+        const __m128i after = _mm_castps_si128 ((smoother.current + smoother.step).v);
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (before, after)) != 0xffff)
+            return false;
+    }
+    return true;
+}
+
+void EQProcessor::processSteady (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    // With flat ramps every sample would read the same values (current + step = current),
+    // so the block's single design happens once and the smoothers only end their ramps.
+    EQBandFilter& lead = channelFilters[0];
+    const Float4 s7 = groupSmoothers[7].next();
+    const Float4 peakDb = groupSmoothers[4].next();
+    const Float4 q = groupSmoothers[3].next();
+    const Float4 f = groupSmoothers[2].next();
+    const Float4 cq = groupSmoothers[6].next();
+    const Float4 cf = groupSmoothers[5].next();
+
+    const Float4 k = Float4::dbToGain (s7);
+    lead.designPeak (f, q, Float4::dbToGain (peakDb));
+    lead.designCompound (cf, cq, k);
+    for (int c = 1; c < numChannels; ++c)
+        channelFilters[c].copyCoefficients (lead);
+
+    designedInputs[0] = s7;
+    designedInputs[1] = peakDb;
+    designedInputs[2] = q;
+    designedInputs[3] = f;
+    designedInputs[4] = cq;
+    designedInputs[5] = cf;
+
+    for (int g = 2; g < numRows; ++g)
+        groupSmoothers[g].countdown = 0;
+
+    const float outputGain = k.getLane2();
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        EQBandFilter& filter = channelFilters[c];
+        float* const samples = channels[c];
+
+        for (int j = 0; j < numSamples; ++j)
+            samples[j] = filter.processSample (Float4 (samples[j])).getLane0() * outputGain;
     }
 }
 

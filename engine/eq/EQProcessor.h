@@ -53,6 +53,12 @@ private:
     /** Plain values of row g from parameters. */
     Float4 plainRow (int g) const noexcept;
 
+    /** True when no row that feeds the designs moves during this block. */
+    bool rampsAreFlat() const noexcept;
+
+    /** The block of a settled model: one design, then the sections alone. */
+    void processSteady (float* const* channels, int numChannels, int numSamples) noexcept;
+
     /** Rows 2-7 as last designed; a sample whose ramped values equal them keeps the coefficients. */
     Float4 designedInputs[6];
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -201,6 +202,49 @@ TEST_F (EqFixture, ChannelsShareTheFirstChannelsDesign)
     }
     for (std::size_t i = 0; i < left.size(); ++i)
         ASSERT_EQ (left[i], right[i]);
+}
+
+TEST_F (EqFixture, SettledBlocksMatchTheSampleBySampleDesignBitForBit)
+{
+    // "Unused 1" (parameter 31) reaches no section: moving it every block keeps the
+    // per-sample path running without changing the sound, so the settled path of a
+    // second equaliser must give exactly the same samples.
+    enum { unused = 31 };
+    EQProcessor moving;
+    moving.sampleRate = eq->sampleRate;
+    moving.init();
+
+    for (auto* target : { eq.get(), &moving })
+    {
+        target->parameters[p1Gain] = 0.7f;
+        target->parameters[lsGain] = 0.3f;
+        target->parameters[f7Bypass] = 0.0f;   // the high-pass on, too
+    }
+
+    std::vector<float> left (4096), right (4096);
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = std::sin (0.031f * (float) i) + 0.25f * std::sin (0.9f * (float) i);
+        right[i] = 0.5f * std::sin (0.017f * (float) i);
+    }
+    auto movingLeft = left, movingRight = right;
+
+    constexpr int block = 128;
+    for (std::size_t start = 0; start < left.size(); start += block)
+    {
+        moving.parameters[unused] = (start / block) % 2 == 0 ? 0.1f : 0.9f;
+
+        float* settled[] = { left.data() + start, right.data() + start };
+        float* perSample[] = { movingLeft.data() + start, movingRight.data() + start };
+        eq->process (settled, 2, block);
+        moving.process (perSample, 2, block);
+    }
+
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        ASSERT_EQ (left[i], movingLeft[i]) << "sample " << i;
+        ASSERT_EQ (right[i], movingRight[i]) << "sample " << i;
+    }
 }
 
 struct TextCase
