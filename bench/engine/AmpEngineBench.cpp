@@ -3,7 +3,7 @@
 // signal on an embedded table set (lookups spread over the tables: cache misses).
 // Each runs on both paths: argument 0 the SSE2 path, 1 the AVX kernel.
 #include "bench/dsp/PerFrame.h"
-#include "engine/ambience/ScopedFlushDenormals.h"
+#include "dsp/ScopedFlushDenormals.h"
 #include "engine/amp/AmpEngine.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The cabinet stages per sample: the delay stage on the engine's eight-vector
 // frames (settled and crossfading), and the filters with the resonator per frame.
 #include "bench/dsp/PerFrame.h"
-#include "engine/ambience/ScopedFlushDenormals.h"
+#include "dsp/ScopedFlushDenormals.h"
 #include "engine/cabinet/CabinetFilters.h"
 #include "engine/cabinet/CabinetResonator.h"
 #include "engine/cabinet/StereoDelayStage.h"

@@ -1,7 +1,7 @@
 // The amplifier equaliser per stereo sample: settled, and in the block after a
 // model change, when every sample redesigns the sections.
 #include "bench/dsp/PerFrame.h"
-#include "engine/ambience/ScopedFlushDenormals.h"
+#include "dsp/ScopedFlushDenormals.h"
 #include "engine/eq/EQProcessor.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 // Each effect pedal's process at 48 kHz with its default knobs, in 512-frame blocks;
 // the "per_frame" counter is the time per frame.
+#include "dsp/ScopedFlushDenormals.h"
 #include "dsp/Float4.h"
 #include "pedals/drive/SuperDistortionPedal.h"
 #include "pedals/dynamics/GateMultibandPedal.h"
@@ -25,9 +26,7 @@ constexpr int blockFrames = 512;
 template <typename P>
 void benchPedal (benchmark::State& state, int knob = -1, float value = 0.0f)
 {
-    // As the processor runs its blocks: denormals flushed.
-    const unsigned int savedCsr = _mm_getcsr();
-    _mm_setcsr (savedCsr | 0x8040u);
+    const ScopedFlushDenormals audioThreadMode;   // as the processor runs its blocks
 
     P pedal;
     pedal.init();
@@ -54,7 +53,6 @@ void benchPedal (benchmark::State& state, int knob = -1, float value = 0.0f)
     state.SetItemsProcessed (state.iterations() * blockFrames);
     state.counters["per_frame"] = benchmark::Counter ((double) blockFrames,
                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    _mm_setcsr (savedCsr);
 }
 
 void BM_Chorus (benchmark::State& s) { benchPedal<PDLChorus> (s); }

@@ -1,4 +1,5 @@
 // Each pedal type's process at 48 kHz, in nanoseconds per frame.
+#include "dsp/ScopedFlushDenormals.h"
 #include "pedals/board/PedalBoard.h"
 #include "pedals/board/PedalTypes.h"
 
@@ -30,14 +31,6 @@ std::vector<Float4> noiseBlock()
     return frames;
 }
 
-/** The audio thread's mode: denormals flushed and read as zero. */
-struct FlushDenormals
-{
-    FlushDenormals() : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040); }
-    ~FlushDenormals() { _mm_setcsr (saved); }
-    unsigned int saved;
-};
-
 /** Frames per second, and its inverse: the time per frame. */
 void reportPerFrame (benchmark::State& state)
 {
@@ -48,7 +41,7 @@ void reportPerFrame (benchmark::State& state)
 
 void BM_PedalProcess (benchmark::State& state)
 {
-    const FlushDenormals mode;
+    const ScopedFlushDenormals mode;
     const auto type = (PedalType) state.range (0);
     auto pedal = createPedal (type);
     pedal->init();
@@ -70,7 +63,7 @@ void BM_PedalProcess (benchmark::State& state)
 
 void BM_BoardFourSlots (benchmark::State& state)
 {
-    const FlushDenormals mode;
+    const ScopedFlushDenormals mode;
     PedalBoard board;
     board.prepare (rate);
     const PedalType types[] = { 9, 11, 1, 5 };   // compressor, distortion, delay, reverb

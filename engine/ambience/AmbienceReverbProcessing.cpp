@@ -10,7 +10,7 @@
 // diffusers and combs run on eight lanes (AmbienceAvxStages.cpp), with the same bits.
 #include "AmbienceReverb.h"
 
-#include "ScopedFlushDenormals.h"
+#include "dsp/ScopedFlushDenormals.h"
 
 #include "dsp/ChannelRouting.h"
 #include "engine/shared/FilterDesignLimits.h"

@@ -107,34 +107,17 @@ void EQProcessor::process (float* const* channels, int numChannels, int numSampl
 
     for (int j = 0; j < numSamples; ++j)
     {
-        const Float4 s7 = groupSmoothers[7].next();
-        const Float4 peakDb = groupSmoothers[4].next();
-        const Float4 q = groupSmoothers[3].next();
-        const Float4 f = groupSmoothers[2].next();
-        const Float4 cq = groupSmoothers[6].next();
-        const Float4 cf = groupSmoothers[5].next();
+        Float4 inputs[numDesignInputs];
+        nextDesignInputs (inputs);
 
         // The designs are pure functions of these values: redesign only when one moved.
-        const bool unchanged = designed
-                            && sameValues (s7, designedInputs[0]) && sameValues (peakDb, designedInputs[1])
-                            && sameValues (q, designedInputs[2]) && sameValues (f, designedInputs[3])
-                            && sameValues (cq, designedInputs[4]) && sameValues (cf, designedInputs[5]);
+        bool unchanged = designed;
+        for (int i = 0; i < numDesignInputs && unchanged; ++i)
+            unchanged = sameValues (inputs[i], designedInputs[i]);
 
         if (! unchanged)
         {
-            k = Float4::dbToGain (s7);
-            lead.designPeak (f, q, Float4::dbToGain (peakDb));
-            lead.designCompound (cf, cq, k);
-
-            for (int c = 1; c < numChannels; ++c)
-                channelFilters[c].copyCoefficients (lead);
-
-            designedInputs[0] = s7;
-            designedInputs[1] = peakDb;
-            designedInputs[2] = q;
-            designedInputs[3] = f;
-            designedInputs[4] = cq;
-            designedInputs[5] = cf;
+            k = design (inputs, numChannels);
             designed = true;
         }
 
@@ -146,6 +129,32 @@ void EQProcessor::process (float* const* channels, int numChannels, int numSampl
             channels[c][j] = y.getLane0() * outputGain;
         }
     }
+}
+
+void EQProcessor::nextDesignInputs (Float4 (&inputs)[numDesignInputs]) noexcept
+{
+    inputs[0] = groupSmoothers[7].next();   // shelf and output gains, dB
+    inputs[1] = groupSmoothers[4].next();   // peak gains, dB
+    inputs[2] = groupSmoothers[3].next();   // peak Q
+    inputs[3] = groupSmoothers[2].next();   // peak frequencies
+    inputs[4] = groupSmoothers[6].next();   // shelf and pass Q
+    inputs[5] = groupSmoothers[5].next();   // shelf and pass frequencies
+}
+
+Float4 EQProcessor::design (const Float4 (&inputs)[numDesignInputs], int numChannels) noexcept
+{
+    EQBandFilter& lead = channelFilters[0];
+    const Float4 k = Float4::dbToGain (inputs[0]);
+    lead.designPeak (inputs[3], inputs[2], Float4::dbToGain (inputs[1]));
+    lead.designCompound (inputs[5], inputs[4], k);
+
+    for (int c = 1; c < numChannels; ++c)
+        channelFilters[c].copyCoefficients (lead);
+
+    for (int i = 0; i < numDesignInputs; ++i)
+        designedInputs[i] = inputs[i];
+
+    return k;
 }
 
 bool EQProcessor::rampsAreFlat() const noexcept
@@ -168,26 +177,9 @@ void EQProcessor::processSteady (float* const* channels, int numChannels, int nu
 {
     // With flat ramps every sample would read the same values (current + step = current),
     // so the block's single design happens once and the smoothers only end their ramps.
-    EQBandFilter& lead = channelFilters[0];
-    const Float4 s7 = groupSmoothers[7].next();
-    const Float4 peakDb = groupSmoothers[4].next();
-    const Float4 q = groupSmoothers[3].next();
-    const Float4 f = groupSmoothers[2].next();
-    const Float4 cq = groupSmoothers[6].next();
-    const Float4 cf = groupSmoothers[5].next();
-
-    const Float4 k = Float4::dbToGain (s7);
-    lead.designPeak (f, q, Float4::dbToGain (peakDb));
-    lead.designCompound (cf, cq, k);
-    for (int c = 1; c < numChannels; ++c)
-        channelFilters[c].copyCoefficients (lead);
-
-    designedInputs[0] = s7;
-    designedInputs[1] = peakDb;
-    designedInputs[2] = q;
-    designedInputs[3] = f;
-    designedInputs[4] = cq;
-    designedInputs[5] = cf;
+    Float4 inputs[numDesignInputs];
+    nextDesignInputs (inputs);
+    const Float4 k = design (inputs, numChannels);
 
     for (int g = 2; g < numRows; ++g)
         groupSmoothers[g].countdown = 0;

@@ -59,8 +59,17 @@ private:
     /** The block of a settled model: one design, then the sections alone. */
     void processSteady (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    static constexpr int numDesignInputs = 6;
+
+    /** The next ramped values of rows 7, 4, 3, 2, 6 and 5, the inputs of the designs. */
+    void nextDesignInputs (Float4 (&inputs)[numDesignInputs]) noexcept;
+
+    /** Designs the lead filter from inputs, copies it to the other channels and keeps inputs
+        as designedInputs; returns the linear gains of row 7. */
+    Float4 design (const Float4 (&inputs)[numDesignInputs], int numChannels) noexcept;
+
     /** Rows 2-7 as last designed; a sample whose ramped values equal them keeps the coefficients. */
-    Float4 designedInputs[6];
+    Float4 designedInputs[numDesignInputs];
 };
 
 } // namespace quelm

@@ -77,12 +77,7 @@ void PDLDelay::snapSmoothing()
 {
     reset();
 
-    const Float4 base (delaySamplesForTime (time, sampleRate.getLane0()));
-    delayRamp.current = base;
-    delayRamp.target = base;
-    delayRamp.step = Float4();
-    delayRamp.countdown = 0;
-    delayRamp.rampLength = 256;
+    delayRamp.jumpTo (Float4 (delaySamplesForTime (time, sampleRate.getLane0())));
 
     feedbackSmoother.snap (feedbackGain());
     lowPassSmoother.snap (lowPassFrequency());
@@ -102,12 +97,11 @@ void PDLDelay::process (Float4* frames, int numFrames)
     // Keeps the read inside the line whatever the parameters hold.
     const Float4 longest ((float) (line.size - 1));
     const Float4 target = haas < 0.5f ? Float4 (longer, base, 0.0f, 0.0f) : Float4 (base, longer, 0.0f, 0.0f);
-    delayRamp.target = Float4::min (Float4::max (target, Float4()), longest);
 
     // The glide restarts on every block, so the delay never jumps.
     const int glideLength = (int) (sr * 0.2f);
-    delayRamp.countdown = delayRamp.rampLength = glideLength > 0 ? glideLength : 1;
-    delayRamp.step = (delayRamp.target - delayRamp.current) / Float4 ((float) delayRamp.rampLength);
+    delayRamp.rampLength = glideLength > 0 ? glideLength : 1;
+    delayRamp.glideTo (Float4::min (Float4::max (target, Float4()), longest));
 
     feedbackSmoother.setTargetForBlock (feedbackGain(), numFrames);
     lowPassSmoother.setTargetForBlock (lowPassFrequency(), numFrames);

@@ -6,6 +6,7 @@
 #include "dsp/Float4.h"
 #include "dsp/ParamSmoother.h"
 #include "dsp/SimdDelayLine.h"
+#include "dsp/SmoothedSimdBiquad.h"   // VectorRamp
 #include "pedals/board/Pedal.h"
 
 namespace quelm
@@ -31,30 +32,11 @@ public:
     /** Delay time in samples for a normalised Time value. */
     static float delaySamplesForTime (float time, float sampleRate) noexcept;
 
-    /** A per-lane linear glide of the delay in samples, restarted every block. */
-    struct DelayRamp
-    {
-        Float4 current, target, step;
-        int countdown = 0;
-        int rampLength = 256;
-
-        Float4 next() noexcept
-        {
-            if (countdown > 0)
-            {
-                current += step;
-                --countdown;
-                return current;
-            }
-            return target;
-        }
-    };
-
     SimdBiquad lowPass;
     SimdBiquad highPass;
     SimdDelayLine line;
     float time = 0.0f;            // read by the delay pedal view
-    DelayRamp delayRamp;
+    VectorRamp delayRamp;         // the delay in samples per lane, glide restarted every block
     float haas = 0.0f;
     float feedback = 0.0f;
     ParamSmoother feedbackSmoother;

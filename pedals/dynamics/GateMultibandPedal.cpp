@@ -2,6 +2,7 @@
 
 #include "pedals/board/SampleRate.h"
 #include "pedals/dynamics/GateTimes.h"
+#include "pedals/dynamics/LaneAtomics.h"
 #include "pedals/board/NormalisedValue.h"
 
 namespace quelm
@@ -12,30 +13,7 @@ namespace
     constexpr auto relaxed = std::memory_order_relaxed;
     const char* const parameterNames[] = { "Threshold Bass", "Threshold Low Mid", "Threshold High Mid",
                                            "Threshold Treble", "Release" };
-
-    Float4 loadLanes (const std::atomic<float>* values) noexcept
-    {
-        return Float4 (values[0].load (relaxed), values[1].load (relaxed),
-                       values[2].load (relaxed), values[3].load (relaxed));
-    }
-
-    void storeLanes (std::atomic<float>* values, Float4 v) noexcept
-    {
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, v);
-        for (int i = 0; i < 4; ++i)
-            values[i].store (lanes[i], relaxed);
-    }
-
-    void configure (GateEngine& engine, Float4 sampleRate) noexcept
-    {
-        engine.setSampleRate (sampleRate);
-        engine.setRatio (200.0f);
-        engine.setThreshold (Float4());
-        engine.setKnee (Float4 (3.0f));
-        engine.setAttackTime (Float4 (5.0f / gateTimeDivisor));
-        engine.setReleaseTime (Float4 (10.0f / gateTimeDivisor));
-    }
+    constexpr float ratio = 200.0f;
 }
 
 PDLMBGate::PDLMBGate()
@@ -61,8 +39,8 @@ void PDLMBGate::init()
     releaseValue.store (0.3f, relaxed);
     sampleRate = Float4 (44100.0f);
 
-    configure (leftEngine, sampleRate);
-    configure (rightEngine, sampleRate);
+    configureGateEngine (leftEngine, sampleRate, ratio);
+    configureGateEngine (rightEngine, sampleRate, ratio);
     clearLastGains();
 }
 

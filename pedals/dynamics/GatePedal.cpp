@@ -2,6 +2,7 @@
 
 #include "pedals/board/SampleRate.h"
 #include "pedals/dynamics/GateTimes.h"
+#include "pedals/dynamics/LaneAtomics.h"
 #include "pedals/board/NormalisedValue.h"
 
 namespace quelm
@@ -14,8 +15,7 @@ namespace
 
 PDLGate::PDLGate()
 {
-    for (auto& g : lastGain)
-        g.store (0.0f, relaxed);
+    storeLanes (lastGain, Float4());
 }
 
 void PDLGate::init()
@@ -26,21 +26,13 @@ void PDLGate::init()
     releaseValue.store (0.3f, relaxed);
     sampleRate = Float4 (44100.0f);
 
-    engine.setSampleRate (sampleRate);
-    engine.setRatio (100.0f);
-    engine.setThreshold (Float4());
-    engine.setKnee (Float4 (3.0f));
-    engine.setAttackTime (Float4 (5.0f / gateTimeDivisor));
-    engine.setReleaseTime (Float4 (10.0f / gateTimeDivisor));
-
-    for (auto& g : lastGain)
-        g.store (0.0f, relaxed);
+    configureGateEngine (engine, sampleRate, 100.0f);
+    storeLanes (lastGain, Float4());
 }
 
 void PDLGate::reset()
 {
-    for (auto& g : lastGain)
-        g.store (0.0f, relaxed);
+    storeLanes (lastGain, Float4());
 
     engine.setSampleRate (sampleRate);
     sidechainFilter.reset();
@@ -87,8 +79,7 @@ const char* PDLGate::getParameterName (int index)
 
 Float4 PDLGate::getLastGain() const noexcept
 {
-    return Float4 (lastGain[0].load (relaxed), lastGain[1].load (relaxed),
-                   lastGain[2].load (relaxed), lastGain[3].load (relaxed));
+    return loadLanes (lastGain);
 }
 
 void PDLGate::process (Float4* frames, int numFrames)
@@ -110,8 +101,7 @@ void PDLGate::process (Float4* frames, int numFrames)
         frames[i] = x - g * x;
     }
 
-    for (int lane = 0; lane < 4; ++lane)
-        lastGain[lane].store (g.lane (lane), relaxed);
+    storeLanes (lastGain, g);
 }
 
 } // namespace quelm

@@ -4,8 +4,7 @@
 #include "dsp/Float4.h"
 #include "dsp/ParamSmoother.h"
 #include "pedals/board/Pedal.h"
-
-#include <atomic>
+#include "pedals/modulation/ShapedLfoControls.h"
 
 namespace quelm
 {
@@ -13,12 +12,10 @@ namespace quelm
 class PDLTremolo : public Pedal
 {
 public:
-    PDLTremolo();
-
     void init() override;
     void reset() override;
     void setSampleRate (float newSampleRate) override;
-    int getNumParameters() override { return 4; }
+    int getNumParameters() override { return ShapedLfoControls::numParameters; }
     void setParameter (int index, float value) override;
     float getParameter (int index) override;
     float getDefaultParameter (int index) override;
@@ -34,14 +31,13 @@ public:
     /** Shaping exponent for a "Duty" value: 0.3..2.0. */
     static float exponentFor (float dutyValue) noexcept { return dutyValue * 1.7f + 0.3f; }
 
-    float defaults[4] = { 0.5f, 0.4f, 0.5f, 0.0f };
+    ShapedLfoControls controls { "Depth", exponentFor };
     Float4 lfoPhase;
-    // Knob values, written by the audio thread and read by the view.
-    std::atomic<float> depth { 0.0f }, frequency { 0.0f }, duty { 0.0f }, phase { 0.0f };
-    std::atomic<float> rateHz { 0.5f };
-    float phaseIncrement = 0.0f;
-    ParamSmoother depthSmoother, exponentSmoother, phaseSmoother, incrementSmoother;
-    float sampleRate = 44100.0f;
+    // The ramps under the pedal's own names.
+    ParamSmoother& depthSmoother = controls.depthSmoother;
+    ParamSmoother& exponentSmoother = controls.exponentSmoother;
+    ParamSmoother& phaseSmoother = controls.phaseSmoother;
+    ParamSmoother& incrementSmoother = controls.incrementSmoother;
 };
 
 } // namespace quelm

@@ -1,32 +1,18 @@
 #include "pedals/modulation/VibratoPedal.h"
 
-#include "pedals/board/SampleRate.h"
-#include "pedals/board/NormalisedValue.h"
-#include "pedals/modulation/ShapedLfo.h"
-
 namespace quelm
 {
 
 namespace
 {
     constexpr int lineFrames = 65000;
-    const char* const parameterNames[] = { "Amount", "Frequency", "Duty", "Phase" };
-    constexpr auto relaxed = std::memory_order_relaxed;
-}
-
-PDLVibrato::PDLVibrato()
-{
-    phaseIncrement = rateHz.load (relaxed) / sampleRate;
 }
 
 void PDLVibrato::init()
 {
-    sampleRate = 44100.0f;
     lfoPhase = Float4();
     line.resize (lineFrames);
-
-    for (int i = 0; i < 4; ++i)
-        setParameter (i, defaults[i]);
+    controls.init();
 }
 
 void PDLVibrato::reset()
@@ -37,52 +23,11 @@ void PDLVibrato::reset()
     lfoPhase = Float4();
 }
 
-void PDLVibrato::setSampleRate (float newSampleRate)
-{
-    newSampleRate = sanePedalSampleRate (newSampleRate);
-    sampleRate = newSampleRate;
-    phaseIncrement = rateHz.load (relaxed) / sampleRate;
-}
-
-void PDLVibrato::setParameter (int index, float value)
-{
-    value = clampNormalised (value);
-
-    switch (index)
-    {
-        case 0: amount.store (value, relaxed); break;
-        case 1:
-            frequency.store (value, relaxed);
-            rateHz.store (shapedLfoRateHz (value), relaxed);
-            phaseIncrement = rateHz.load (relaxed) / sampleRate;
-            break;
-        case 2: duty.store (value, relaxed); break;
-        case 3: phase.store (value, relaxed); break;
-        default: break;
-    }
-}
-
-float PDLVibrato::getParameter (int index)
-{
-    switch (index)
-    {
-        case 0: return amount.load (relaxed);
-        case 1: return frequency.load (relaxed);
-        case 2: return duty.load (relaxed);
-        case 3: return phase.load (relaxed);
-        default: return 0.0f;
-    }
-}
-
-float PDLVibrato::getDefaultParameter (int index)
-{
-    return index >= 0 && index < 4 ? defaults[index] : 0.0f;
-}
-
-const char* PDLVibrato::getParameterName (int index)
-{
-    return index >= 0 && index < 4 ? parameterNames[index] : "";
-}
+void PDLVibrato::setSampleRate (float newSampleRate) { controls.setSampleRate (newSampleRate); }
+void PDLVibrato::setParameter (int index, float value) { controls.setParameter (index, value); }
+float PDLVibrato::getParameter (int index) { return controls.getParameter (index); }
+float PDLVibrato::getDefaultParameter (int index) { return controls.getDefaultParameter (index); }
+const char* PDLVibrato::getParameterName (int index) { return controls.getParameterName (index); }
 
 void PDLVibrato::snapSmoothing()
 {
@@ -90,10 +35,7 @@ void PDLVibrato::snapSmoothing()
     if (line.ring != nullptr)
         line.resize (line.size);
 
-    amountSmoother.snap (amount.load (relaxed));
-    exponentSmoother.snap (exponentFor (duty.load (relaxed)));
-    phaseSmoother.snap (phase.load (relaxed));
-    incrementSmoother.snap (phaseIncrement);
+    controls.snapSmoothing();
 }
 
 void PDLVibrato::process (Float4* frames, int numFrames)
@@ -101,20 +43,13 @@ void PDLVibrato::process (Float4* frames, int numFrames)
     if (numFrames <= 0 || line.ring == nullptr)
         return;
 
-    amountSmoother.setTargetForBlock (amount.load (relaxed), numFrames);
-    exponentSmoother.setTargetForBlock (exponentFor (duty.load (relaxed)), numFrames);
-    phaseSmoother.setTargetForBlock (phase.load (relaxed), numFrames);
-    incrementSmoother.setTargetForBlock (phaseIncrement, numFrames);
+    controls.setTargetsForBlock (numFrames);
+    const Float4 sampleRate (controls.sampleRate);
 
     for (int i = 0; i < numFrames; ++i)
     {
-        const float lead = 0.5f * phaseSmoother.next();
-        const float increment = incrementSmoother.next();
-        const float exponent = exponentSmoother.next();
-        const Float4 s = tickShapedLfo (lfoPhase, lead, increment, exponent);
-
-        const Float4 lfoValue = Float4 (amountSmoother.next()) * (Float4 (0.5f) * s + Float4 (0.5f));
-        line.setDelay (((lfoValue * Float4 (sampleRate)) * Float4 (0.002f)) + Float4 (1.0f));
+        const Float4 lfoValue = controls.next (lfoPhase);
+        line.setDelay (((lfoValue * sampleRate) * Float4 (0.002f)) + Float4 (1.0f));
 
         // Read, then write the dry frame: no feedback, no dry signal in the output.
         const Float4 w = line.readInterpolated();
@@ -126,8 +61,7 @@ void PDLVibrato::process (Float4* frames, int numFrames)
 
 void PDLVibrato::computeModulationCurves (float* left, float* right)
 {
-    computeShapedLfoCurves (rateHz.load (relaxed), phase.load (relaxed), exponentFor (duty.load (relaxed)),
-                            amount.load (relaxed), left, right);
+    controls.computeModulationCurves (left, right);
 }
 
 } // namespace quelm

@@ -6,8 +6,7 @@
 #include "dsp/ParamSmoother.h"
 #include "dsp/SimdDelayLine.h"
 #include "pedals/board/Pedal.h"
-
-#include <atomic>
+#include "pedals/modulation/ShapedLfoControls.h"
 
 namespace quelm
 {
@@ -15,12 +14,10 @@ namespace quelm
 class PDLVibrato : public Pedal
 {
 public:
-    PDLVibrato();
-
     void init() override;
     void reset() override;
     void setSampleRate (float newSampleRate) override;
-    int getNumParameters() override { return 4; }
+    int getNumParameters() override { return ShapedLfoControls::numParameters; }
     void setParameter (int index, float value) override;
     float getParameter (int index) override;
     float getDefaultParameter (int index) override;
@@ -36,15 +33,14 @@ public:
     /** Shaping exponent for a "Duty" value: 0.5..2.0. */
     static float exponentFor (float dutyValue) noexcept { return dutyValue * 1.5f + 0.5f; }
 
-    float defaults[4] = { 0.5f, 0.4f, 0.5f, 0.0f };
+    ShapedLfoControls controls { "Amount", exponentFor };
     Float4 lfoPhase;
     SimdDelayLine line;
-    // Knob values, written by the audio thread and read by the view.
-    std::atomic<float> amount { 0.0f }, frequency { 0.0f }, duty { 0.0f }, phase { 0.0f };
-    std::atomic<float> rateHz { 0.5f };
-    float phaseIncrement = 0.0f;
-    ParamSmoother amountSmoother, exponentSmoother, phaseSmoother, incrementSmoother;
-    float sampleRate = 44100.0f;
+    // The ramps under the pedal's own names.
+    ParamSmoother& amountSmoother = controls.depthSmoother;
+    ParamSmoother& exponentSmoother = controls.exponentSmoother;
+    ParamSmoother& phaseSmoother = controls.phaseSmoother;
+    ParamSmoother& incrementSmoother = controls.incrementSmoother;
 };
 
 } // namespace quelm

@@ -68,28 +68,33 @@ const std::string& cellAt (const TextTable& table, const TextRow& row, size_t co
     return row.cells[column];
 }
 
+namespace
+{
+    /** convert is strtof or strtod: the whole cell must convert, to a finite value. */
+    template <typename Real>
+    Real parseReal (const TextTable& table, const TextRow& row, const std::string& cell,
+                    Real (*convert) (const char*, char**))
+    {
+        char* end = nullptr;
+        errno = 0;
+        const Real value = convert (cell.c_str(), &end);
+
+        if (end == cell.c_str() || *end != '\0' || errno != 0 || ! std::isfinite (value))
+            table.fail (row, "not a number: " + cell);
+
+        return value;
+    }
+}
+
 float parseFloat (const TextTable& table, const TextRow& row, const std::string& cell)
 {
-    char* end = nullptr;
-    errno = 0;
-    const float value = std::strtof (cell.c_str(), &end);   // correctly rounded to float
-
-    if (end == cell.c_str() || *end != '\0' || errno != 0 || ! std::isfinite (value))
-        table.fail (row, "not a number: " + cell);
-
-    return value;
+    // Correctly rounded to float, not rounded twice through double.
+    return parseReal<float> (table, row, cell, [] (const char* text, char** end) { return std::strtof (text, end); });
 }
 
 double parseDouble (const TextTable& table, const TextRow& row, const std::string& cell)
 {
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod (cell.c_str(), &end);
-
-    if (end == cell.c_str() || *end != '\0' || errno != 0 || ! std::isfinite (value))
-        table.fail (row, "not a number: " + cell);
-
-    return value;
+    return parseReal<double> (table, row, cell, [] (const char* text, char** end) { return std::strtod (text, end); });
 }
 
 int parseInt (const TextTable& table, const TextRow& row, const std::string& cell)

@@ -5,6 +5,7 @@
 // parameter table the ambience loader reads them with.
 
 #include "ByteWriter.h"
+#include "RecordFiles.h"
 #include "TextTable.h"
 
 #include "engine/models/ReverbParameterSpecs.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <exception>
 #include <iostream>
-#include <set>
 
 namespace quelm::generators
 {
@@ -80,13 +80,8 @@ namespace
         const auto table = TextTable::load (sourcePath);
         table.requireColumns (16);
 
-        std::set<std::string> seen;
-        for (const auto& row : table.rows)
-        {
-            if (! seen.insert (row.cells[0]).second)
-                table.fail (row, "duplicate character " + row.cells[0]);
-            writeFile (outputDirectory + "/" + fileNameForResource (row.cells[0]), buildRecord (table, row));
-        }
+        writeRecordPerRow (table, outputDirectory, "character",
+                           [&table] (const TextRow& row) { return buildRecord (table, row); });
     }
 }
 } // namespace quelm::generators

@@ -7,13 +7,13 @@
 
 #include "BandAnchors.h"
 #include "ByteWriter.h"
+#include "RecordFiles.h"
 #include "TextTable.h"
 
 #include "dsp/EqParameterTable.h"
 
 #include <exception>
 #include <iostream>
-#include <set>
 
 namespace quelm::generators
 {
@@ -163,15 +163,7 @@ namespace
             if (other->rows.size() != t.models.rows.size())
                 throw std::runtime_error (other->path + " lists a different number of models");
 
-        std::set<std::string> seen;
-        for (const auto& model : t.models.rows)
-        {
-            const auto& name = model.cells[0];
-            if (! seen.insert (name).second)
-                t.models.fail (model, "duplicate model " + name);
-
-            writeFile (std::string (paths[4]) + "/" + fileNameForResource (name), buildRecord (t, model));
-        }
+        writeRecordPerRow (t.models, paths[4], "model", [&t] (const TextRow& model) { return buildRecord (t, model); });
     }
 }
 } // namespace quelm::generators

@@ -3,11 +3,11 @@
 
 #include "BandAnchors.h"
 #include "ByteWriter.h"
+#include "RecordFiles.h"
 #include "TextTable.h"
 
 #include <exception>
 #include <iostream>
-#include <set>
 
 namespace quelm::generators
 {
@@ -83,13 +83,8 @@ namespace
         const auto table = TextTable::load (sourcePath);
         table.requireColumns (cabinetColumns);
 
-        std::set<std::string> seen;
-        for (const auto& row : table.rows)
-        {
-            if (! seen.insert (row.cells[0]).second)
-                table.fail (row, "duplicate cabinet " + row.cells[0]);
-            writeFile (outputDirectory + "/" + fileNameForResource (row.cells[0]), buildRecord (table, row));
-        }
+        writeRecordPerRow (table, outputDirectory, "cabinet",
+                           [&table] (const TextRow& row) { return buildRecord (table, row); });
     }
 }
 } // namespace quelm::generators

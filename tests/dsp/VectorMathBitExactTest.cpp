@@ -1,6 +1,7 @@
 // The vector transcendentals must give the same bits as any other implementation
 // of the same steps: compared here against an independent scalar version over
 // many inputs, in both floating-point control modes, plus a few pinned results.
+#include "dsp/ScopedFlushDenormals.h"
 #include "ScalarVectorMath.h"
 
 #include "dsp/Float4.h"
@@ -71,10 +72,8 @@ void expectBitIdentical (const MathFunction& f, const std::vector<float>& inputs
 template <typename Body>
 void withFlushToZero (Body body)
 {
-    const unsigned int saved = _mm_getcsr();
-    _mm_setcsr (saved | 0x8040);   // flush-to-zero and denormals-are-zero
+    const ScopedFlushDenormals mode;
     body();
-    _mm_setcsr (saved);
 }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dsp/Float4.h"
+#include "dsp/ScopedFlushDenormals.h"
 #include "pedals/board/Pedal.h"
 
 #include <algorithm>
@@ -18,17 +19,6 @@ using Frames = std::vector<Float4>;
 
 constexpr float testRate = 48000.0f;
 constexpr double twoPi = 6.283185307179586;
-
-/** The audio thread's floating-point mode: denormals flushed and read as zero. */
-class ScopedFlushDenormals
-{
-public:
-    ScopedFlushDenormals() : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040); }
-    ~ScopedFlushDenormals() { _mm_setcsr (saved); }
-
-private:
-    unsigned int saved;
-};
 
 /** The board's type-change sequence: init, rate, reset, snap. */
 inline void prepareAsSelected (Pedal& pedal, float rate = testRate)

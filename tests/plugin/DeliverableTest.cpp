@@ -2,7 +2,7 @@
 // plug-in hosting, as a host does, and checks what a host sees through each
 // format wrapper.
 
-#include "tools/host/PluginHosting.h"
+#include "DeliverableTestSupport.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -18,9 +17,7 @@ namespace
 {
 
 using quelm::host::PluginFormat;
-
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
+using namespace quelm::test;
 
 struct Deliverable
 {
@@ -127,23 +124,9 @@ bool vst2AcceptsLayout (juce::AudioPluginInstance& plugin, const LayoutCase& lay
     return accepted != 0;
 }
 
-class DeliverableTest : public testing::TestWithParam<Deliverable>
+class DeliverableTest : public LoadedDeliverableTest<Deliverable>
 {
 protected:
-    static void SetUpTestSuite() { juceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    static void TearDownTestSuite() { juceInitialiser.reset(); }
-
-    void SetUp() override
-    {
-        juce::String error;
-        loaded = quelm::host::loadPlugin (juce::File (GetParam().path), sampleRate, blockSize, error);
-        ASSERT_NE (loaded.instance, nullptr) << error;
-    }
-
-    void TearDown() override { loaded.instance.reset(); }
-
-    juce::AudioPluginInstance& plugin() { return *loaded.instance; }
-
     // Gives every parameter a value of its own, on one of its steps when it
     // has steps, and returns the values set.
     std::vector<float> setDistinctParameterValues (float offset)
@@ -171,11 +154,6 @@ protected:
             EXPECT_NEAR (parameters[i]->getValue(), expected[static_cast<size_t> (i)], 1.0e-6f)
                 << "parameter " << i << " " << parameters[i]->getName (64);
     }
-
-    quelm::host::LoadedPlugin loaded;
-
-private:
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
 };
 
 TEST_P (DeliverableTest, ReportsItsIdentity)
@@ -226,25 +204,21 @@ TEST_P (DeliverableTest, ProcessesEveryAcceptedLayout)
 
         SCOPED_TRACE (layout.label);
         ASSERT_TRUE (plugin().setBusesLayout (makeLayout (layout)));
-        plugin().prepareToPlay (sampleRate, blockSize);
+        plugin().prepareToPlay (hostSampleRate, hostBlockSize);
 
         const int inputs = plugin().getTotalNumInputChannels();
         const int outputs = plugin().getTotalNumOutputChannels();
         EXPECT_EQ (inputs, layout.input.size());
         EXPECT_EQ (outputs, layout.output.size());
 
-        juce::AudioBuffer<float> buffer (std::max (inputs, outputs), blockSize);
+        juce::AudioBuffer<float> buffer (std::max (inputs, outputs), hostBlockSize);
         juce::MidiBuffer midi;
 
         // A few blocks of a 220 Hz tone at -12 dBFS.
         for (int block = 0; block < 4; ++block)
         {
             buffer.clear();
-            for (int channel = 0; channel < inputs; ++channel)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (channel, i, 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f
-                                                                   * static_cast<float> (block * blockSize + i)
-                                                                   / static_cast<float> (sampleRate)));
+            fillSine (buffer, inputs, block * hostBlockSize, 0.25f, 220.0f);
             plugin().processBlock (buffer, midi);
         }
 
@@ -252,7 +226,7 @@ TEST_P (DeliverableTest, ProcessesEveryAcceptedLayout)
         {
             double energy = 0.0;
             bool finite = true;
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < hostBlockSize; ++i)
             {
                 const float sample = buffer.getSample (channel, i);
                 finite = finite && std::isfinite (sample);
@@ -305,7 +279,6 @@ TEST_P (DeliverableTest, ProcessorStatePassesThroughTheFormat)
     EXPECT_EQ (quelm::host::readProcessorState (plugin()), state);
 }
 
-INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableTest, testing::ValuesIn (deliverables),
-                          [] (const testing::TestParamInfo<Deliverable>& info) { return std::string (info.param.label); });
+INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableTest, testing::ValuesIn (deliverables), LabelName());
 
 } // namespace

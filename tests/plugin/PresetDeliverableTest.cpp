@@ -1,8 +1,7 @@
 // The factory presets through the VST3 deliverable: a host state made of each preset
 // and its selection fields restores to exactly the values of the preset table.
 
-#include "tools/host/PluginHosting.h"
-
+#include "DeliverableTestSupport.h"
 #include "PresetTable.h"
 
 #include "engine/processor/FactoryPresetTable.h"
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,11 +31,7 @@ juce::MemoryBlock hostStateOf (const PresetRow& row)
     const auto bytes = quelm::presets::presetBytes (row);
     juce::MemoryBlock state (bytes.data(), bytes.size());
     for (int word : { row.category, row.position, 0 })
-    {
-        const std::uint8_t b[4] = { (std::uint8_t) word, (std::uint8_t) (word >> 8), (std::uint8_t) (word >> 16),
-                                    (std::uint8_t) (word >> 24) };
-        state.append (b, 4);
-    }
+        quelm::test::appendWord (state, (std::uint32_t) word);
     return state;
 }
 
@@ -46,29 +40,19 @@ class PresetsThroughVst3 : public testing::TestWithParam<int>
 protected:
     static void SetUpTestSuite()
     {
-        juceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        quelm::test::JuceRuntimeSuite::start();
         juce::String error;
-        loaded = quelm::host::loadPlugin (juce::File (QUELM_TEST_VST3_BUNDLE), 48000.0, 256, error);
+        loaded = quelm::host::loadPlugin (juce::File (QUELM_TEST_VST3_BUNDLE), quelm::test::hostSampleRate,
+                                          quelm::test::hostBlockSize, error);
         loadError = error.toStdString();
     }
 
     static void TearDownTestSuite()
     {
         loaded.instance.reset();
-        juceInitialiser.reset();
+        quelm::test::JuceRuntimeSuite::stop();
     }
 
-    /** The processor's own 40 parameters, without the wrapper's bypass. */
-    static juce::Array<juce::AudioProcessorParameter*> processorParameters()
-    {
-        juce::Array<juce::AudioProcessorParameter*> result;
-        for (auto* p : loaded.instance->getParameters())
-            if (p != loaded.instance->getBypassParameter())
-                result.add (p);
-        return result;
-    }
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
     static inline quelm::host::LoadedPlugin loaded;
     static inline std::string loadError;
 };
@@ -76,7 +60,7 @@ protected:
 TEST_P (PresetsThroughVst3, EveryPresetRestoresToExactlyTheTableValues)
 {
     ASSERT_NE (loaded.instance, nullptr) << loadError;
-    const auto parameters = processorParameters();
+    const auto parameters = quelm::test::processorParameters (*loaded.instance);
     ASSERT_EQ (parameters.size(), quelm::presets::presetHostValues);
 
     for (const auto& row : presetRows())

@@ -1,21 +1,18 @@
 // The amplifier processor inside the built deliverables: its 40 parameters, its
 // 200-byte state through each format wrapper, and sound from a full pedal board.
 
-#include "tools/host/PluginHosting.h"
+#include "DeliverableTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 namespace
 {
 
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
+using namespace quelm::test;
 
 struct Format
 {
@@ -31,67 +28,28 @@ const Format formats[] = {
 /** A 200-byte processor state: distinct values, models, pedal types, preset fields. */
 juce::MemoryBlock makeState (const int (&pedalTypes)[4])
 {
-    std::vector<std::uint32_t> words;
+    juce::MemoryBlock state;
     for (int i = 0; i < 40; ++i)
     {
         const float value = i < 12 ? 0.05f + 0.075f * (float) i : (i < 36 ? 0.5f : 0.0f);
         std::uint32_t w;
         std::memcpy (&w, &value, 4);
-        words.push_back (w);
+        appendWord (state, w);
     }
     for (int v : { 13, 8, 4 })
-        words.push_back ((std::uint32_t) v);
+        appendWord (state, (std::uint32_t) v);
     for (int t : pedalTypes)
-        words.push_back ((std::uint32_t) t);
+        appendWord (state, (std::uint32_t) t);
     for (int v : { 9, 6, 1 })
-        words.push_back ((std::uint32_t) v);
-
-    juce::MemoryBlock state;
-    for (std::uint32_t w : words)
-    {
-        const std::uint8_t bytes[4] = { (std::uint8_t) w, (std::uint8_t) (w >> 8), (std::uint8_t) (w >> 16),
-                                        (std::uint8_t) (w >> 24) };
-        state.append (bytes, 4);
-    }
+        appendWord (state, (std::uint32_t) v);
     return state;
 }
 
-class ProcessorDeliverable : public testing::TestWithParam<Format>
-{
-protected:
-    static void SetUpTestSuite() { juceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    static void TearDownTestSuite() { juceInitialiser.reset(); }
-
-    void SetUp() override
-    {
-        juce::String error;
-        loaded = quelm::host::loadPlugin (juce::File (GetParam().path), sampleRate, blockSize, error);
-        ASSERT_NE (loaded.instance, nullptr) << error;
-    }
-
-    void TearDown() override { loaded.instance.reset(); }
-
-    juce::AudioPluginInstance& plugin() { return *loaded.instance; }
-
-    /** The processor's own parameters, without a wrapper's bypass. */
-    juce::Array<juce::AudioProcessorParameter*> processorParameters()
-    {
-        juce::Array<juce::AudioProcessorParameter*> result;
-        for (auto* p : plugin().getParameters())
-            if (p != plugin().getBypassParameter())
-                result.add (p);
-        return result;
-    }
-
-    quelm::host::LoadedPlugin loaded;
-
-private:
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
-};
+using ProcessorDeliverable = LoadedDeliverableTest<Format>;
 
 TEST_P (ProcessorDeliverable, ExposesFortyNamedParametersAtTheInitialPreset)
 {
-    const auto parameters = processorParameters();
+    const auto parameters = processorParameters (plugin());
     ASSERT_EQ (parameters.size(), 40);
 
     const std::pair<int, const char*> names[] = { { 0, "Amp Gain" }, { 3, "Ambience Decay" }, { 11, "Bypass" },
@@ -117,7 +75,7 @@ TEST_P (ProcessorDeliverable, StateWithModelsPedalsAndPresetComesBackWhole)
     const auto state = makeState (pedals);
     quelm::host::writeProcessorState (plugin(), state);
 
-    const auto parameters = processorParameters();
+    const auto parameters = processorParameters (plugin());
     EXPECT_NEAR (parameters[5]->getValue(), 0.05f + 0.075f * 5.0f, 1.0e-6f);
     EXPECT_NEAR (parameters[20]->getValue(), 0.5f, 1.0e-6f);
 
@@ -129,23 +87,20 @@ TEST_P (ProcessorDeliverable, PlaysThroughAFullPedalBoard)
 {
     const int pedals[4] = { 5, 4, 14, 12 };
     quelm::host::writeProcessorState (plugin(), makeState (pedals));
-    plugin().prepareToPlay (sampleRate, blockSize);
+    plugin().prepareToPlay (hostSampleRate, hostBlockSize);
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, hostBlockSize);
     juce::MidiBuffer midi;
     double energy = 0.0;
     bool finite = true;
 
     for (int block = 0; block < 100; ++block)
     {
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (c, i, 0.2f * std::sin (2.0f * juce::MathConstants<float>::pi * (110.0f + 55.0f * (float) c)
-                                                         * (float) (block * blockSize + i) / (float) sampleRate));
+        fillSine (buffer, 2, block * hostBlockSize, 0.2f, 110.0f, 55.0f);
         plugin().processBlock (buffer, midi);
 
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < hostBlockSize; ++i)
             {
                 const float s = buffer.getSample (c, i);
                 finite = finite && std::isfinite (s);
@@ -158,7 +113,6 @@ TEST_P (ProcessorDeliverable, PlaysThroughAFullPedalBoard)
     plugin().releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Deliverables, ProcessorDeliverable, testing::ValuesIn (formats),
-                          [] (const testing::TestParamInfo<Format>& info) { return std::string (info.param.label); });
+INSTANTIATE_TEST_SUITE_P (Deliverables, ProcessorDeliverable, testing::ValuesIn (formats), LabelName());
 
 } // namespace

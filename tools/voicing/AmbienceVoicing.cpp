@@ -4,8 +4,7 @@
 #include "SignalAnalysis.h"
 
 #include "engine/ambience/AmbienceReverb.h"
-
-#include <xmmintrin.h>
+#include "dsp/ScopedFlushDenormals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,13 +20,6 @@ namespace
     constexpr int blockSize = 256;
     constexpr int fftSize = 131072;
 
-    struct ScopedFlush
-    {
-        unsigned int saved = _mm_getcsr();
-        ScopedFlush() { _mm_setcsr (saved | 0x8040u); }
-        ~ScopedFlush() { _mm_setcsr (saved); }
-    };
-
     void run (AmbienceReverb& reverb, std::vector<float>& left, std::vector<float>& right)
     {
         for (size_t start = 0; start < left.size(); start += blockSize)
@@ -41,7 +33,7 @@ namespace
 
 AmbienceReport measureAmbience (const std::string& name, const unsigned char* data, std::size_t size)
 {
-    ScopedFlush flush;
+    const ScopedFlushDenormals flush;
     AmbienceReport report;
     report.name = name;
 

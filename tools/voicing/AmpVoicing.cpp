@@ -3,10 +3,9 @@
 #include "RecordReaders.h"
 #include "SignalAnalysis.h"
 
+#include "dsp/ScopedFlushDenormals.h"
 #include "engine/amp/AmpEngine.h"
 #include "engine/eq/EQProcessor.h"
-
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,14 +19,6 @@ namespace
     constexpr double sampleRate = 44100.0;
     constexpr int blockSize = 256;
     constexpr double pi = 3.14159265358979323846;
-
-    /** Flush-to-zero and denormals-are-zero for the scope, as the processor's block does. */
-    struct ScopedFlush
-    {
-        unsigned int saved = _mm_getcsr();
-        explicit ScopedFlush (bool on) { if (on) _mm_setcsr (saved | 0x8040u); }
-        ~ScopedFlush() { _mm_setcsr (saved); }
-    };
 
     struct Rig
     {
@@ -142,7 +133,9 @@ AmpModelReport measureAmpModel (const std::string& name, const unsigned char* re
 
     AmpModelReport report;
     report.name = name;
-    report.tableSet = (int) readUint32LE (record + 268);
+    AmpModelRecord model;
+    model.read (record, AmpModelRecord::size);
+    report.tableSet = (int) model.tableSet;
 
     std::vector<float> out;
     long nonFinite = 0, denormals = 0;
@@ -150,7 +143,7 @@ AmpModelReport measureAmpModel (const std::string& name, const unsigned char* re
     for (int pass = 0; pass < (options.tones ? 2 : 0); ++pass)
     {
         const double hz = pass == 0 ? 110.0 : 440.0;
-        ScopedFlush flush (true);
+        const ScopedFlushDenormals flush;   // as the processor's block runs
         Rig rig (record, tone);
         report.loaded = rig.loaded;
         rig.run (sine (hz, testAmplitude, toneSamples, tailSamples), out, nonFinite, denormals);
@@ -169,15 +162,14 @@ AmpModelReport measureAmpModel (const std::string& name, const unsigned char* re
 
     if (options.denormalsWithoutFlush)
     {
-        ScopedFlush flush (false);
-        Rig rig (record, tone);
+        Rig rig (record, tone);   // in the caller's floating-point mode
         long unused = 0;
         rig.run (sine (110.0, testAmplitude, toneSamples / 3, tailSamples), out, unused, report.denormalsWithoutFlush);
     }
 
     if (options.response)
     {
-        ScopedFlush flush (true);
+        const ScopedFlushDenormals flush;   // as the processor's block runs
         Rig rig (record, tone);
         const double amplitude = std::pow (10.0, -30.0 / 20.0);
         const int settle = samplesOf (options.responseSettleSeconds);

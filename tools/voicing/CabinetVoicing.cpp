@@ -29,7 +29,7 @@ namespace
         CabinetResonator resonator;
         CabinetFilters filters;
 
-        explicit CabinetRig (const unsigned char* record)
+        explicit CabinetRig (const CabinetRecord& record)
         {
             for (auto* s : { &splitter.splitA, &splitter.splitB })
                 s->setSampleRate (Float4 (sampleRate));
@@ -55,7 +55,7 @@ namespace
             filters.sampleRate = Float4 (sampleRate);
             filters.refresh();
 
-            applyCabinetRecord (record, delayStage, resonator, filters);
+            record.applyTo (delayStage, resonator, filters);
 
             // Let the delay stage's crossfade finish.
             std::vector<float> l, r;
@@ -138,8 +138,11 @@ namespace
     }
 }
 
-CabinetReport measureCabinet (const std::string& name, const unsigned char* record)
+CabinetReport measureCabinet (const std::string& name, const unsigned char* data)
 {
+    CabinetRecord record;
+    record.read (data, CabinetRecord::size);
+
     CabinetReport report;
     report.name = name;
     report.binHz = sampleRate / (double) fftSize;
@@ -176,10 +179,10 @@ CabinetReport measureCabinet (const std::string& name, const unsigned char* reco
 
     const double bin = report.binHz;
     CabinetFilters design;
-    design.lowPassFrequency = readFloatLE (record + 176);
-    design.lowPassQ = readFloatLE (record + 180);
-    design.highPassFrequency = readFloatLE (record + 184);
-    design.highPassQ = readFloatLE (record + 188);
+    design.lowPassFrequency = record.lowPassFrequency;
+    design.lowPassQ = record.lowPassQ;
+    design.highPassFrequency = record.highPassFrequency;
+    design.highPassQ = record.highPassQ;
     design.sampleRate = Float4 (sampleRate);
     design.refresh();
 

@@ -5,6 +5,7 @@
 #include "AmbienceVoicing.h"
 #include "AmpVoicing.h"
 #include "CabinetVoicing.h"
+#include "RecordReaders.h"
 #include "ShaperVoicing.h"
 #include "SignalAnalysis.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace quelm;
@@ -31,6 +33,46 @@ namespace
             if (std::strcmp (argv[i], what) == 0)
                 return true;
         return false;
+    }
+
+    /** The two reports nearest each other by distance, as "a / b", and that distance. */
+    template <typename Report, typename Distance>
+    std::pair<std::string, double> closestPair (const std::vector<Report>& reports, Distance distance)
+    {
+        double closest = 1e9;
+        std::string pair;
+        for (size_t a = 0; a < reports.size(); ++a)
+            for (size_t b = a + 1; b < reports.size(); ++b)
+            {
+                const double d = distance (reports[a], reports[b]);
+                if (d < closest)
+                {
+                    closest = d;
+                    pair = reports[a].name + " / " + reports[b].name;
+                }
+            }
+        return { pair, closest };
+    }
+
+    /** The resource when it is there with the expected size (any size for 0); otherwise
+        the table's "missing" row for model i and no data. */
+    ResourceData resourceOrMissingRow (int i, const char* name, std::size_t expectedSize = 0)
+    {
+        const auto resource = findResource (name);
+        if (resource.data != nullptr && (expectedSize == 0 || resource.size == expectedSize))
+            return resource;
+
+        std::printf ("| %d | %s | missing |\n", i, name);
+        return { nullptr, 0 };
+    }
+
+    /** Ends a table's header line and writes the separator row for a name column and n more. */
+    void printSeparatorRow (size_t n)
+    {
+        std::printf ("\n|---|");
+        for (size_t i = 0; i < n; ++i)
+            std::printf ("---|");
+        std::printf ("\n");
     }
 
     void printShapers()
@@ -67,12 +109,9 @@ namespace
         std::vector<AmpModelReport> reports;
         for (int i = 0; i < numAmpModels; ++i)
         {
-            const auto resource = findResource (ampModelResourceNames[i]);
-            if (resource.data == nullptr || resource.size != 272)
-            {
-                std::printf ("| %d | %s | missing |\n", i, ampModelResourceNames[i]);
+            const auto resource = resourceOrMissingRow (i, ampModelResourceNames[i], ampModelRecordBytes);
+            if (resource.data == nullptr)
                 continue;
-            }
             auto r = measureAmpModel (ampModelResourceNames[i], resource.data, tone);
             r.drive = (i % 2) == 1;
             std::printf ("| %d | %s | %s | %d | %.2f%% | %.2f%% | %.1f dB | %.1f dB | %ld | %ld / %ld |\n",
@@ -90,18 +129,8 @@ namespace
                 hi = std::max (hi, v);
             }
 
-        double closest = 1e9;
-        std::string pair;
-        for (size_t a = 0; a < reports.size(); ++a)
-            for (size_t b = a + 1; b < reports.size(); ++b)
-            {
-                const double d = responseDistance (reports[a].responseDb, reports[b].responseDb);
-                if (d < closest)
-                {
-                    closest = d;
-                    pair = reports[a].name + " / " + reports[b].name;
-                }
-            }
+        const auto [pair, closest] = closestPair (reports, [] (const AmpModelReport& a, const AmpModelReport& b)
+                                                  { return responseDistance (a.responseDb, b.responseDb); });
 
         std::printf ("\nOutput RMS from %.1f to %.1f dBFS (spread %.1f dB).\n", lo, hi, hi - lo);
         std::printf ("Most similar small-signal responses (-30 dBFS, %zu frequencies 50 Hz-8 kHz): %s, largest difference %.2f dB.\n\n",
@@ -110,10 +139,7 @@ namespace
         std::printf ("Gain into the curves at these tone settings, dB, bands 0-15:\n\n| model |");
         for (int band = 0; band < 16; ++band)
             std::printf (" b%d |", band);
-        std::printf ("\n|---|");
-        for (int band = 0; band < 16; ++band)
-            std::printf ("---|");
-        std::printf ("\n");
+        printSeparatorRow (16);
         for (const auto& r : reports)
         {
             std::printf ("| %s |", r.name.c_str());
@@ -126,10 +152,7 @@ namespace
         std::printf ("Small-signal response, dB:\n\n| model |");
         for (double f : responseFrequencies())
             std::printf (" %g |", f);
-        std::printf ("\n|---|");
-        for (size_t i = 0; i < responseFrequencies().size(); ++i)
-            std::printf ("---|");
-        std::printf ("\n");
+        printSeparatorRow (responseFrequencies().size());
         for (const auto& r : reports)
         {
             std::printf ("| %s |", r.name.c_str());
@@ -149,12 +172,9 @@ namespace
         std::vector<CabinetReport> reports;
         for (int i = 0; i < numCabinets; ++i)
         {
-            const auto resource = findResource (cabinetResourceNames[i]);
-            if (resource.data == nullptr || resource.size != 192)
-            {
-                std::printf ("| %d | %s | missing |\n", i, cabinetResourceNames[i]);
+            const auto resource = resourceOrMissingRow (i, cabinetResourceNames[i], cabinetRecordBytes);
+            if (resource.data == nullptr)
                 continue;
-            }
             const auto r = measureCabinet (cabinetResourceNames[i], resource.data);
             std::printf ("| %d | %s | %s | %.1f dB | %.2f oct | %.0f Hz | %.1f dB, %.3f oct | %.2f dB | %.2f / %.2f / %.2f dB |\n",
                          i, r.name.c_str(), cabinetDisplayNames[i], r.lowEndDb, r.bandwidthOctaves,
@@ -163,18 +183,7 @@ namespace
             reports.push_back (r);
         }
 
-        double closest = 1e9;
-        std::string pair;
-        for (size_t a = 0; a < reports.size(); ++a)
-            for (size_t b = a + 1; b < reports.size(); ++b)
-            {
-                const double d = cabinetDistance (reports[a], reports[b]);
-                if (d < closest)
-                {
-                    closest = d;
-                    pair = reports[a].name + " / " + reports[b].name;
-                }
-            }
+        const auto [pair, closest] = closestPair (reports, cabinetDistance);
         std::printf ("\nMost similar cabinets (1/3-octave, 50 Hz-15 kHz): %s, largest difference %.2f dB.\n",
                      pair.c_str(), closest);
         for (const auto& r : reports)
@@ -186,10 +195,7 @@ namespace
         const double centres[] = { 31.5, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000 };
         for (double f : centres)
             std::printf (" %g |", f);
-        std::printf ("\n|---|");
-        for (size_t i = 0; i < std::size (centres); ++i)
-            std::printf ("---|");
-        std::printf ("\n");
+        printSeparatorRow (std::size (centres));
         for (const auto& r : reports)
         {
             std::printf ("| %s |", r.name.c_str());
@@ -208,12 +214,9 @@ namespace
 
         for (int i = 0; i < numAmbienceCharacters; ++i)
         {
-            const auto resource = findResource (ambienceResourceNames[i]);
+            const auto resource = resourceOrMissingRow (i, ambienceResourceNames[i]);
             if (resource.data == nullptr)
-            {
-                std::printf ("| %d | %s | missing |\n", i, ambienceResourceNames[i]);
                 continue;
-            }
             const auto r = measureAmbience (ambienceResourceNames[i], resource.data, resource.size);
             std::printf ("| %d | %s | %.0f Hz | %.1f dB | %.1f dB | %.1f dB | %.1f dB | %.1f dB | %.1f dB |\n",
                          i, ambienceDisplayNames[i], r.centroidHz, r.lowShareDb, r.midShareDb, r.highShareDb, r.tiltDb(),

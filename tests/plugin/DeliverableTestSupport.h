@@ -1,0 +1,93 @@
+// What the deliverable tests share: the framework's runtime for a test suite, a fixture
+// that loads the deliverable its parameter names, and state-building helpers.
+#pragma once
+
+#include "tools/host/PluginHosting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quelm::test
+{
+
+constexpr double hostSampleRate = 48000.0;
+constexpr int hostBlockSize = 256;
+
+/** The processor's own parameters, without a format wrapper's bypass. */
+inline juce::Array<juce::AudioProcessorParameter*> processorParameters (juce::AudioPluginInstance& plugin)
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
+    for (auto* p : plugin.getParameters())
+        if (p != plugin.getBypassParameter())
+            result.add (p);
+    return result;
+}
+
+/** Appends word as four little-endian bytes, as the saved state stores it. */
+inline void appendWord (juce::MemoryBlock& block, std::uint32_t word)
+{
+    const std::uint8_t bytes[4] = { (std::uint8_t) word, (std::uint8_t) (word >> 8), (std::uint8_t) (word >> 16),
+                                    (std::uint8_t) (word >> 24) };
+    block.append (bytes, 4);
+}
+
+/** Channels 0..numChannels-1 of buffer: amplitude × sin (2π f t), f = hz + hzPerChannel × channel,
+    t counted in samples from firstSample at hostSampleRate. */
+inline void fillSine (juce::AudioBuffer<float>& buffer, int numChannels, int firstSample, float amplitude, float hz,
+                      float hzPerChannel = 0.0f)
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const float f = hz + hzPerChannel * (float) channel;
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, amplitude * std::sin (2.0f * juce::MathConstants<float>::pi * f
+                                                                * (float) (firstSample + i) / (float) hostSampleRate));
+    }
+}
+
+/** The framework's GUI runtime, started before a suite's first test and ended after its last. */
+class JuceRuntimeSuite
+{
+public:
+    static void start() { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    static void stop() { initialiser.reset(); }
+
+private:
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+};
+
+/** Loads the deliverable at GetParam().path afresh for every test. Param needs a label
+    (the test name) and a path. */
+template <typename Param>
+class LoadedDeliverableTest : public testing::TestWithParam<Param>
+{
+protected:
+    static void SetUpTestSuite() { JuceRuntimeSuite::start(); }
+    static void TearDownTestSuite() { JuceRuntimeSuite::stop(); }
+
+    void SetUp() override
+    {
+        juce::String error;
+        loaded = quelm::host::loadPlugin (juce::File (this->GetParam().path), hostSampleRate, hostBlockSize, error);
+        ASSERT_NE (loaded.instance, nullptr) << error;
+    }
+
+    void TearDown() override { loaded.instance.reset(); }
+
+    juce::AudioPluginInstance& plugin() { return *loaded.instance; }
+
+    quelm::host::LoadedPlugin loaded;
+};
+
+/** The test name of a parameter with a label. */
+struct LabelName
+{
+    template <typename Param>
+    std::string operator() (const testing::TestParamInfo<Param>& info) const { return info.param.label; }
+};
+
+} // namespace quelm::test
