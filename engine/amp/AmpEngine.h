@@ -110,6 +110,10 @@ private:
     // The AVX path: the kernel state packed from the engine's structures and back.
     void processMonoAvx (const float* input, int numSamples) noexcept;
     void processStereoAvx (const float* left, const float* right, int numSamples) noexcept;
+
+    /** Packs the kernel state, runs the block in kernel-sized chunks with their gains, unpacks. */
+    template <typename RunChunk>
+    void runAvxChunks (bool stereo, int numSamples, RunChunk runChunk) noexcept;
     void packKernelState (bool stereo) noexcept;
     void unpackKernelState (bool stereo) noexcept;
 

@@ -131,10 +131,11 @@ AmpChunkGains AmpEngine::nextChunkGains (bool settled, int numSamples) noexcept
              gainTrack.mix, gainTrack.dry, settled ? 0 : 1 };
 }
 
-void AmpEngine::processStereoAvx (const float* left, const float* right, int numSamples) noexcept
+template <typename RunChunk>
+void AmpEngine::runAvxChunks (bool stereo, int numSamples, RunChunk runChunk) noexcept
 {
     constexpr int chunk = AmpKernelState::chunkLength;
-    packKernelState (true);
+    packKernelState (stereo);
 
     const bool settled = ! controlsRamping();
     AmpChunkGains gains = nextChunkGains (settled, std::min (chunk, numSamples));
@@ -144,31 +145,26 @@ void AmpEngine::processStereoAvx (const float* left, const float* right, int num
         const int n = std::min (chunk, numSamples - start);
         if (! settled && start > 0)
             gains = nextChunkGains (false, n);
-        runAmpStereoChunkAvx (*kernelState, left + start, right + start, n, gains,
-                              reinterpret_cast<float*> (outputFrames.get() + (std::size_t) framesPerSample * start));
+        runChunk (start, n, gains, reinterpret_cast<float*> (outputFrames.get() + (std::size_t) framesPerSample * start));
     }
 
-    unpackKernelState (true);
+    unpackKernelState (stereo);
+}
+
+void AmpEngine::processStereoAvx (const float* left, const float* right, int numSamples) noexcept
+{
+    runAvxChunks (true, numSamples, [&] (int start, int n, const AmpChunkGains& gains, float* out)
+    {
+        runAmpStereoChunkAvx (*kernelState, left + start, right + start, n, gains, out);
+    });
 }
 
 void AmpEngine::processMonoAvx (const float* input, int numSamples) noexcept
 {
-    constexpr int chunk = AmpKernelState::chunkLength;
-    packKernelState (false);
-
-    const bool settled = ! controlsRamping();
-    AmpChunkGains gains = nextChunkGains (settled, std::min (chunk, numSamples));
-
-    for (int start = 0; start < numSamples; start += chunk)
+    runAvxChunks (false, numSamples, [&] (int start, int n, const AmpChunkGains& gains, float* out)
     {
-        const int n = std::min (chunk, numSamples - start);
-        if (! settled && start > 0)
-            gains = nextChunkGains (false, n);
-        runAmpMonoChunkAvx (*kernelState, input + start, n, gains,
-                            reinterpret_cast<float*> (outputFrames.get() + (std::size_t) framesPerSample * start));
-    }
-
-    unpackKernelState (false);
+        runAmpMonoChunkAvx (*kernelState, input + start, n, gains, out);
+    });
 }
 
 } // namespace quelm
