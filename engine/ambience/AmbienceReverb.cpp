@@ -1,6 +1,6 @@
 #include "AmbienceReverb.h"
 
-#include "engine/shared/FilterDesignLimits.h"
+#include "dsp/FilterDesignLimits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "dsp/ScopedFlushDenormals.h"
 
 #include "dsp/ChannelRouting.h"
-#include "engine/shared/FilterDesignLimits.h"
+#include "dsp/FilterDesignLimits.h"
 
 #include <algorithm>
 #include <cstdint>

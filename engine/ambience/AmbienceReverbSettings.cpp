@@ -2,7 +2,7 @@
 #include "AmbienceReverb.h"
 
 #include "dsp/SimdConstants.h"
-#include "engine/shared/FilterDesignLimits.h"
+#include "dsp/FilterDesignLimits.h"
 
 #include <algorithm>
 #include <cmath>

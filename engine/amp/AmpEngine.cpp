@@ -1,6 +1,6 @@
 #include "AmpEngine.h"
 
-#include "engine/shared/FilterDesignLimits.h"
+#include "dsp/FilterDesignLimits.h"
 
 #include <algorithm>
 #include <cstdlib>

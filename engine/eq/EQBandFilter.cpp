@@ -1,6 +1,6 @@
 #include "EQBandFilter.h"
 
-#include "engine/shared/FilterDesignLimits.h"
+#include "dsp/FilterDesignLimits.h"
 
 namespace quelm
 {

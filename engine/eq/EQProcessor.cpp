@@ -1,7 +1,7 @@
 #include "EQProcessor.h"
 
 #include "engine/params/FormatParameterValue.h"
-#include "engine/shared/FilterDesignLimits.h"
+#include "dsp/FilterDesignLimits.h"
 
 namespace quelm
 {

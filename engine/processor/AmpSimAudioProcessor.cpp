@@ -1,6 +1,7 @@
 #include "AmpSimAudioProcessor.h"
 
 #include "engine/processor/FactoryPresetTable.h"
+#include "dsp/FilterDesignLimits.h"
 #include "resources/ResourceLookup.h"
 
 #include <cmath>
@@ -241,11 +242,13 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
 
     pedalBoard.prepare (sr);
 
+    // At low host rates a corner above half the rate would make the filter unstable.
     const Float4 rate (sr);
+    const auto corner = [rate] (float hz) { return limitDesignFrequency (Float4 (hz), rate); };
     const auto gain = [] (float db) { return Float4 (std::pow (10.0f, db / 20.0f)); };
-    driveFilters[0].setCoefficients (BiquadCoefficients::makePeak (rate, Float4 (690.0f), Float4 (0.54f), gain (-3.5f)));
-    driveFilters[1].setCoefficients (BiquadCoefficients::makePeak (rate, Float4 (2450.0f), Float4 (1.2f), gain (-4.5f)));
-    driveFilters[2].setCoefficients (BiquadCoefficients::makeHighShelf (rate, Float4 (6400.0f), Float4 (2.0f), gain (-9.5f)));
+    driveFilters[0].setCoefficients (BiquadCoefficients::makePeak (rate, corner (690.0f), Float4 (0.54f), gain (-3.5f)));
+    driveFilters[1].setCoefficients (BiquadCoefficients::makePeak (rate, corner (2450.0f), Float4 (1.2f), gain (-4.5f)));
+    driveFilters[2].setCoefficients (BiquadCoefficients::makeHighShelf (rate, corner (6400.0f), Float4 (2.0f), gain (-9.5f)));
     for (auto& filter : driveFilters)
         filter.reset();
 }

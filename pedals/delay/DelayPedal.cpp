@@ -1,5 +1,6 @@
 #include "pedals/delay/DelayPedal.h"
 
+#include "dsp/FilterDesignLimits.h"
 #include "pedals/board/SampleRate.h"
 
 #include <cmath>
@@ -109,14 +110,18 @@ void PDLDelay::process (Float4* frames, int numFrames)
 
     const Float4 lowPassQ (1.2f);
     const Float4 highPassQ (0.7f);
+    // At low rates the top of the LP range (10.1 kHz) passes Nyquist.
+    const Float4 highestCorner (highestDesignFrequency (sr));
 
     for (int i = 0; i < numFrames; ++i)
     {
         const Float4 x = frames[i];
 
         line.setDelay (delayRamp.next());
-        lowPass.setCoefficients (BiquadCoefficients::makeLowPassQ (sampleRate, Float4 (lowPassSmoother.next()), lowPassQ));
-        highPass.setCoefficients (BiquadCoefficients::makeHighPassQ (sampleRate, Float4 (highPassSmoother.next()), highPassQ));
+        const Float4 lowPassCorner = Float4::min (Float4 (lowPassSmoother.next()), highestCorner);
+        const Float4 highPassCorner = Float4::min (Float4 (highPassSmoother.next()), highestCorner);
+        lowPass.setCoefficients (BiquadCoefficients::makeLowPassQ (sampleRate, lowPassCorner, lowPassQ));
+        highPass.setCoefficients (BiquadCoefficients::makeHighPassQ (sampleRate, highPassCorner, highPassQ));
 
         const float m = mixSmoother.next();
         const float g = feedbackSmoother.next();

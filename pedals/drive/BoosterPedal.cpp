@@ -1,7 +1,10 @@
 #include "pedals/drive/BoosterPedal.h"
 
+#include "dsp/FilterDesignLimits.h"
 #include "pedals/board/SampleRate.h"
 #include "pedals/drive/ExpSoftClip.h"
+
+#include <algorithm>
 
 namespace quelm
 {
@@ -67,6 +70,10 @@ void PDLBooster::snapSmoothing()
 void PDLBooster::process (Float4* frames, int numFrames)
 {
     const Float4 shelfQ (0.7f);
+    // At low rates the treble corner (4 kHz) passes Nyquist.
+    const float highestCorner = highestDesignFrequency (sampleRate.getLane0());
+    const Float4 bassCorner (std::min (200.0f, highestCorner));
+    const Float4 trebleCorner (std::min (4000.0f, highestCorner));
 
     for (int i = 0; i < numFrames; ++i)
     {
@@ -74,8 +81,8 @@ void PDLBooster::process (Float4* frames, int numFrames)
         const float t = trebleSmoother.next();
         const float g = boostSmoother.next();
 
-        lowShelf.setCoefficients (BiquadCoefficients::makeLowShelf (sampleRate, Float4 (200.0f), shelfQ, Float4 (b * 5.0f + 1.0f)));
-        highShelf.setCoefficients (BiquadCoefficients::makeHighShelf (sampleRate, Float4 (4000.0f), shelfQ, Float4 (t * 5.0f + 1.0f)));
+        lowShelf.setCoefficients (BiquadCoefficients::makeLowShelf (sampleRate, bassCorner, shelfQ, Float4 (b * 5.0f + 1.0f)));
+        highShelf.setCoefficients (BiquadCoefficients::makeHighShelf (sampleRate, trebleCorner, shelfQ, Float4 (t * 5.0f + 1.0f)));
 
         const Float4 y = expSoftClip (highShelf.process (lowShelf.process (frames[i])), 0.5f * g);
         frames[i] = Float4 (5.0f * g + 1.0f) * y;

@@ -1,8 +1,10 @@
 #include "pedals/drive/DistortionPedal.h"
 
+#include "dsp/FilterDesignLimits.h"
 #include "pedals/board/SampleRate.h"
 #include "pedals/drive/ExpSoftClip.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quelm
@@ -82,13 +84,15 @@ void PDLDistortion::process (Float4* frames, int numFrames)
 
     const Float4 rate (sampleRate);
     hpFilter.setCoefficients (BiquadCoefficients::makeHighPass (rate, Float4 (80.0f)));
+    // At low rates the top of the tone range (8 kHz) passes Nyquist.
+    const float highestCorner = highestDesignFrequency (sampleRate);
 
     for (int i = 0; i < numFrames; ++i)
     {
         const Float4 h = hpFilter.process (frames[i]);
 
         const float d = driveSmoother.next();
-        const Float4 f (toneSmoother.next());
+        const Float4 f (std::min (toneSmoother.next(), highestCorner));
 
         peakFilter.setCoefficients (BiquadCoefficients::makePeak (rate, f, Float4 (0.3f), Float4 (d * 5.0f + 1.0f)));
         const BiquadCoefficients toneLowPass = BiquadCoefficients::makeLowPassQ (rate, f, Float4 (0.7f));

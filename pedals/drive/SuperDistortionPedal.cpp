@@ -1,3 +1,4 @@
+#include "dsp/FilterDesignLimits.h"
 #include "pedals/drive/SuperDistortionPedal.h"
 
 #include "pedals/board/SampleRate.h"
@@ -48,7 +49,7 @@ float PDLSuperDistortion::harmonicsFor (float harmonicsValue) noexcept
 
 float PDLSuperDistortion::belowNyquist (float frequency) const noexcept
 {
-    return std::min (frequency, 0.49f * sampleRate.getLane0());
+    return std::min (frequency, highestDesignFrequency (sampleRate.getLane0()));
 }
 
 std::atomic<float>* PDLSuperDistortion::fieldFor (int index) noexcept

@@ -1,3 +1,4 @@
+#include "dsp/FilterDesignLimits.h"
 #include "pedals/dynamics/GateMultibandPedal.h"
 
 #include "pedals/board/SampleRate.h"
@@ -51,7 +52,7 @@ void PDLMBGate::reset()
     clearLastGains();
 
     // The 6 kHz crossover lies above Nyquist below 12 kHz: keep every crossover under it.
-    const Float4 limit = Float4 (0.49f) * sampleRate;
+    const Float4 limit = Float4 (highestDesignFrequencyRatio) * sampleRate;
     bandSplitter.setSampleRate (sampleRate);
     bandSplitter.setCrossovers (Float4::min (Float4 (200.0f), limit), Float4::min (Float4 (2000.0f), limit),
                                 Float4::min (Float4 (6000.0f), limit));

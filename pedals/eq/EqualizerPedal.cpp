@@ -1,6 +1,9 @@
 #include "pedals/eq/EqualizerPedal.h"
 
+#include "dsp/FilterDesignLimits.h"
 #include "pedals/board/SampleRate.h"
+
+#include <algorithm>
 
 namespace quelm
 {
@@ -26,9 +29,9 @@ namespace
         { "7.2 kHz", BandShape::highShelf, 7200.0f, 0.7f },
     };
 
-    BiquadCoefficients design (const Band& band, Float4 sampleRate, Float4 gain) noexcept
+    BiquadCoefficients design (const Band& band, Float4 sampleRate, Float4 f, Float4 gain) noexcept
     {
-        const Float4 f (band.frequency), q (band.q);
+        const Float4 q (band.q);
         switch (band.shape)
         {
             case BandShape::lowShelf:  return BiquadCoefficients::makeLowShelf (sampleRate, f, q, gain);
@@ -96,15 +99,22 @@ void PDLEqualizer::process (Float4* frames, int numFrames)
     if (numFrames <= 0)
         return;
 
+    // At low rates the upper bands pass Nyquist, where their designs turn unstable.
+    const float highestCorner = highestDesignFrequency (sampleRate.getLane0());
+    Float4 frequencies[numBands];
+
     for (int k = 0; k < numBands; ++k)
+    {
         gainSmoothers[k].setTargetForBlock (bandGain (gains[k]), numFrames);
+        frequencies[k] = Float4 (std::min (bands[k].frequency, highestCorner));
+    }
 
     for (int i = 0; i < numFrames; ++i)
     {
         Float4 y = frames[i];
         for (int k = 0; k < numBands; ++k)
         {
-            filters[k].setCoefficients (design (bands[k], sampleRate, Float4 (gainSmoothers[k].next())));
+            filters[k].setCoefficients (design (bands[k], sampleRate, frequencies[k], Float4 (gainSmoothers[k].next())));
             y = filters[k].process (y);
         }
         frames[i] = y;

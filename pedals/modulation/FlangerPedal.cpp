@@ -1,3 +1,4 @@
+#include "dsp/FilterDesignLimits.h"
 #include "pedals/modulation/FlangerPedal.h"
 
 #include "pedals/board/SampleRate.h"
@@ -48,7 +49,7 @@ void PDLFlanger::setSampleRate (float newSampleRate)
     if (newSampleRate > 20000.0f)
         rateScale = Float4 (newSampleRate / 44100.0f);
 
-    maxToneCutoff = 0.49f * newSampleRate;
+    maxToneCutoff = highestDesignFrequency (newSampleRate);
     designedCutoff = -1.0f;
 }
 

@@ -1,3 +1,4 @@
+#include "dsp/FilterDesignLimits.h"
 #include "pedals/modulation/PhaserPedal.h"
 
 #include "pedals/board/SampleRate.h"
@@ -56,7 +57,7 @@ void PDLPhaser::reset()
         s.sampleRate = sampleRate;
     }
 
-    sectionMaxFrequency = Float4 (0.49f) * sampleRate;
+    sectionMaxFrequency = Float4 (highestDesignFrequencyRatio) * sampleRate;
     feedbackState = Float4();
     lowPass.reset();
 }
@@ -66,7 +67,7 @@ void PDLPhaser::setSampleRate (float newSampleRate)
     newSampleRate = sanePedalSampleRate (newSampleRate);
     // The sections keep their rate until the next reset, snapSmoothing or init.
     sampleRate = Float4 (newSampleRate);
-    lowPassMaxFrequency = Float4 (0.49f) * sampleRate;
+    lowPassMaxFrequency = Float4 (highestDesignFrequencyRatio) * sampleRate;
     designedCentre = -1.0f;
 }
 

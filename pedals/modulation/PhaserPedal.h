@@ -2,6 +2,7 @@
 // and mixed with the dry signal.
 #pragma once
 
+#include "dsp/FilterDesignLimits.h"
 #include "dsp/Biquad.h"
 #include "dsp/Float4.h"
 #include "dsp/ParamSmoother.h"
@@ -55,8 +56,8 @@ public:
 
     // Swept frequencies stay below Nyquist: at low rates the sweep's top (7.2 kHz) and
     // the low-pass (up to 9.6 kHz) pass it and the sections would turn unstable.
-    Float4 sectionMaxFrequency { 0.49f * 44100.0f };
-    Float4 lowPassMaxFrequency { 0.49f * 44100.0f };
+    Float4 sectionMaxFrequency { highestDesignFrequency (44100.0f) };
+    Float4 lowPassMaxFrequency { highestDesignFrequency (44100.0f) };
     // Centre of the current low-pass design; redesigned only when the centre moves.
     float designedCentre = -1.0f;
 

@@ -1,12 +1,17 @@
-// Every effect pedal at every sample rate from 8 kHz to 384 kHz, with every block
+// Every effect pedal at every sample rate from 6 kHz to 384 kHz, with every block
 // length up to the maximum and the knobs at both ends; and snapSmoothing ending every
 // ramp (checked on the smoothers, since the LFOs run on across it).
 #include "EffectPedalTestSupport.h"
 
 #include "dsp/ParamSmoother.h"
+#include "pedals/delay/DelayPedal.h"
+#include "pedals/drive/BoosterPedal.h"
+#include "pedals/drive/DistortionPedal.h"
 #include "pedals/drive/SuperDistortionPedal.h"
+#include "pedals/dynamics/CompressorPedal.h"
 #include "pedals/dynamics/GateMultibandPedal.h"
 #include "pedals/dynamics/GatePedal.h"
+#include "pedals/eq/EqualizerPedal.h"
 #include "pedals/modulation/ChorusPedal.h"
 #include "pedals/modulation/FlangerPedal.h"
 #include "pedals/modulation/PhaserPedal.h"
@@ -29,6 +34,7 @@ struct PedalCase
     const char* name;
     std::function<std::unique_ptr<Pedal>()> make;
     std::function<Smoothers (Pedal&)> smoothers;
+    double peakLimit = 64.0;   // above it the output has run away
 };
 
 void PrintTo (const PedalCase& c, std::ostream* os) { *os << c.name; }
@@ -40,6 +46,9 @@ template <typename P>
 P& as (Pedal& p) { return static_cast<P&> (p); }
 
 const PedalCase pedalCases[] = {
+    { "Delay", make<PDLDelay>, [] (Pedal& p) -> Smoothers {
+          auto& d = as<PDLDelay> (p);
+          return { &d.feedbackSmoother, &d.lowPassSmoother, &d.highPassSmoother, &d.mixSmoother }; } },
     { "Chorus", make<PDLChorus>, [] (Pedal& p) -> Smoothers {
           auto& c = as<PDLChorus> (p);
           return { &c.speedSmoother, &c.amountSmoother, &c.stereoSmoother, &c.mixSmoother }; } },
@@ -57,6 +66,22 @@ const PedalCase pedalCases[] = {
           return { &v.amountSmoother, &v.exponentSmoother, &v.phaseSmoother, &v.incrementSmoother }; } },
     { "Gate", make<PDLGate>, [] (Pedal&) -> Smoothers { return {}; } },
     { "MultibandGate", make<PDLMBGate>, [] (Pedal&) -> Smoothers { return {}; } },
+    { "Equalizer", make<PDLEqualizer>, [] (Pedal& p) -> Smoothers {
+          auto& e = as<PDLEqualizer> (p);
+          Smoothers s;
+          for (auto& g : e.gainSmoothers)
+              s.push_back (&g);
+          return s; },
+      // Every band at +24 dB: neighbouring boosts add up (about 100 on full-scale noise).
+      1024.0 },
+    { "Compressor", make<PDLCompressor>, [] (Pedal& p) -> Smoothers {
+          return { &as<PDLCompressor> (p).outputSmoother }; } },
+    { "Booster", make<PDLBooster>, [] (Pedal& p) -> Smoothers {
+          auto& b = as<PDLBooster> (p);
+          return { &b.boostSmoother, &b.bassSmoother, &b.trebleSmoother }; } },
+    { "Distortion", make<PDLDistortion>, [] (Pedal& p) -> Smoothers {
+          auto& d = as<PDLDistortion> (p);
+          return { &d.outputSmoother, &d.driveSmoother, &d.toneSmoother }; } },
     { "SuperDistortion", make<PDLSuperDistortion>, [] (Pedal& p) -> Smoothers {
           auto& d = as<PDLSuperDistortion> (p);
           return { &d.inputSmoother, &d.driveSmoother, &d.outputSmoother, &d.harmonicsSmoother }; } },
@@ -76,7 +101,7 @@ TEST_P (EffectPedalRange, EverySampleRateAndBlockLengthStaysFiniteAndBounded)
     // Filters tuned above Nyquist at low rates, and delays scaled up at high ones,
     // must neither blow up nor leave their rings.
     const ScopedFlushDenormals audioThreadMode;
-    const float rates[] = { 8000.0f, 11025.0f, 22050.0f, 44100.0f, 96000.0f, 192000.0f, 384000.0f };
+    const float rates[] = { 6000.0f, 8000.0f, 11025.0f, 22050.0f, 44100.0f, 96000.0f, 192000.0f, 384000.0f };
     const float knobSettings[] = { 0.0f, -1.0f /* defaults */, 1.0f };
     const int blockLengths[] = { 1, 7, maxPedalFrames, 0, 333 };
 
@@ -98,7 +123,7 @@ TEST_P (EffectPedalRange, EverySampleRateAndBlockLengthStaysFiniteAndBounded)
                 auto frames = noiseFrames (std::max (n, 1), 1.0f, (std::uint32_t) n);
                 pedal->process (frames.data(), n);
                 ASSERT_TRUE (allNormalOrZero (frames)) << "block of " << n;
-                ASSERT_LT (peakOfAllLanes (frames), 64.0) << "block of " << n;
+                ASSERT_LT (peakOfAllLanes (frames), GetParam().peakLimit) << "block of " << n;
             }
         }
 }

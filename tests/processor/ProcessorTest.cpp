@@ -183,6 +183,20 @@ TEST (Processor, UnusableHostRatesFallBackToAWorkingRate)
     }
 }
 
+TEST (Processor, LowHostRatesKeepTheDriveEqualiserStable)
+{
+    // The drive models' fixed equaliser sits at up to 6400 Hz, above half of the
+    // lowest host rates.
+    for (double rate : { 1000.0, 8000.0, 11025.0 })
+    {
+        auto processor = makePreparedProcessor (2, 2, rate);
+        processor->setAmpModel (3);
+        const auto out = runBlocks (*processor, 200);
+        EXPECT_TRUE (allFinite (out)) << rate;
+        EXPECT_LT (peakOf (out, 0), 4.0f) << rate;
+    }
+}
+
 struct FormatCase
 {
     int row;

@@ -11,10 +11,19 @@
 namespace quelm
 {
 
+/** The highest corner a design takes, as a share of the sample rate. */
+constexpr float highestDesignFrequencyRatio = 0.49f;
+
+/** The highest corner a design takes at a sample rate. */
+inline float highestDesignFrequency (float sampleRate) noexcept
+{
+    return highestDesignFrequencyRatio * sampleRate;
+}
+
 /** Per lane, f limited to [1 Hz, 0.49 × sample rate]; a NaN lane becomes the upper limit. */
 inline Float4 limitDesignFrequency (Float4 frequency, Float4 sampleRate) noexcept
 {
-    const Float4 upper = Float4 (0.49f) * sampleRate;
+    const Float4 upper = Float4 (highestDesignFrequencyRatio) * sampleRate;
     return Float4::max (Float4 (1.0f), Float4::min (frequency, upper));
 }
 
