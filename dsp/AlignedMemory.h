@@ -11,8 +11,9 @@
 namespace quelm
 {
 
-/** A block of the given size aligned to 16 bytes; null when allocation fails. */
-void* alignedAlloc (std::size_t bytes) noexcept;
+/** A block of the given size aligned to 16 bytes (or to a larger power of two, e.g. a
+    64-byte cache line for eight-lane code); null when allocation fails. */
+void* alignedAlloc (std::size_t bytes, std::size_t alignment = 16) noexcept;
 
 /** Releases a block from alignedAlloc (null is allowed). */
 void alignedFree (void* p) noexcept;
@@ -39,12 +40,13 @@ struct AlignedDeleter
 template <typename T>
 using AlignedArray = std::unique_ptr<T[], AlignedDeleter>;
 
-/** A zero-filled aligned array of n elements; null when allocation fails. */
+/** A zero-filled aligned array of n elements, aligned to at least 16 bytes and to the
+    element type's own alignment; null when allocation fails. */
 template <typename T>
-AlignedArray<T> makeAlignedArray (std::size_t n) noexcept
+AlignedArray<T> makeAlignedArray (std::size_t n, std::size_t alignment = 16) noexcept
 {
     static_assert (std::is_trivially_copyable<T>::value, "aligned arrays hold plain values");
-    auto* p = static_cast<T*> (alignedAlloc (sizeof (T) * n));
+    auto* p = static_cast<T*> (alignedAlloc (sizeof (T) * n, std::max (alignment, alignof (T))));
     if (p != nullptr)
         std::fill (p, p + n, T{});
     return AlignedArray<T> (p);

@@ -33,6 +33,14 @@ struct ParameterSpec
     const char* description;
     const char* const* valueNames;   // one per integer value, null for continuous rows
 
+    /** A continuous row: float bounds and default, no value names. */
+    static ParameterSpec continuousRow (int32_t index, float minimum, float maximum, float defaultValue,
+                                        const char* name, const char* unit, const char* description) noexcept
+    {
+        return { index, continuous, floatToStored (minimum), floatToStored (maximum),
+                 floatToStored (defaultValue), 0, name, unit, description, nullptr };
+    }
+
     /** A stored field as float: the float itself for continuous rows, the integer converted otherwise. */
     static float storedToFloat (const ParameterSpec& spec, int32_t field) noexcept
     {

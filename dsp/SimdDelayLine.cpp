@@ -28,6 +28,14 @@ void SimdDelayLine::resize (int frames)
             return;
     }
 
+    clear();
+}
+
+void SimdDelayLine::clear() noexcept
+{
+    if (ring == nullptr)
+        return;
+
     std::fill (ring, ring + size, Float4());
     writeIndex = 0;
     lastOutput = Float4();

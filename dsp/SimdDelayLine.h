@@ -29,6 +29,10 @@ struct SimdDelayLine
         allocation fails the ring stays null and the line must not be ticked. */
     void resize (int frames);
 
+    /** Zeroes the frames, both positions and the last output, then re-applies the delay;
+        keeps the allocation, so the audio thread may call it. Does nothing without a ring. */
+    void clear() noexcept;
+
     /** Sets the per-lane delay in frames (1 <= delay <= size - 1 in practice). */
     void setDelay (Float4 d) noexcept
     {

@@ -103,11 +103,17 @@ struct SmoothedSimdBiquad
         right = Float4::splatLane2 (y);
     }
 
+    /** True when the next processed sample redesigns: a glide or fade runs, or the type changed. */
+    bool needsRedesign() const noexcept
+    {
+        return frequencyRamp.countdown > 0 || gainRamp.countdown > 0 || qRamp.countdown > 0
+            || fadeRamp.countdown > 0 || type != lastDesignedType;
+    }
+
 private:
     void redesignIfNeeded() noexcept
     {
-        if (frequencyRamp.countdown > 0 || gainRamp.countdown > 0 || qRamp.countdown > 0
-            || fadeRamp.countdown > 0 || type != lastDesignedType)
+        if (needsRedesign())
         {
             lastDesignedType = type;
             updateCoefficients();

@@ -1,13 +1,12 @@
-// Each pedal type's process at 48 kHz, in nanoseconds per frame.
+// Each pedal type's process at 48 kHz in 512-frame blocks, with its default knobs and
+// with a few knobs that select a costlier path; and a full board.
+#include "bench/dsp/PerFrame.h"
 #include "dsp/ScopedFlushDenormals.h"
 #include "pedals/board/PedalBoard.h"
 #include "pedals/board/PedalTypes.h"
 
-#include <benchmark/benchmark.h>
-
 #include <string>
 #include <vector>
-#include <xmmintrin.h>
 
 using namespace quelm;
 
@@ -31,20 +30,14 @@ std::vector<Float4> noiseBlock()
     return frames;
 }
 
-/** Frames per second, and its inverse: the time per frame. */
-void reportPerFrame (benchmark::State& state)
+/** knob < 0 keeps the defaults; otherwise that knob is turned fully up. */
+void benchPedal (benchmark::State& state, PedalType type, int knob)
 {
-    const auto frames = (double) state.iterations() * blockSize;
-    state.SetItemsProcessed ((std::int64_t) frames);
-    state.counters["time_per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void BM_PedalProcess (benchmark::State& state)
-{
-    const ScopedFlushDenormals mode;
-    const auto type = (PedalType) state.range (0);
+    const ScopedFlushDenormals mode;   // as the processor runs its blocks
     auto pedal = createPedal (type);
     pedal->init();
+    if (knob >= 0)
+        pedal->setParameter (knob, 1.0f);
     pedal->setSampleRate (rate);
     pedal->reset();
     pedal->snapSmoothing();
@@ -57,9 +50,14 @@ void BM_PedalProcess (benchmark::State& state)
         pedal->process (frames.data(), blockSize);
         benchmark::DoNotOptimize (frames.data());
     }
-    reportPerFrame (state);
-    state.SetLabel (std::string (pedalTypeName (type)));
+    reportNanosecondsPerFrame (state, blockSize);
+    state.SetLabel (std::string (pedalTypeName (type)) + (knob >= 0 ? ", knob " + std::to_string (knob) + " up" : ""));
 }
+
+void BM_PedalProcess (benchmark::State& state) { benchPedal (state, (PedalType) state.range (0), -1); }
+
+/** Arguments: the type and the knob; the phaser's seven stages, the super distortion's clipper. */
+void BM_PedalProcessKnobUp (benchmark::State& state) { benchPedal (state, (PedalType) state.range (0), (int) state.range (1)); }
 
 void BM_BoardFourSlots (benchmark::State& state)
 {
@@ -80,9 +78,10 @@ void BM_BoardFourSlots (benchmark::State& state)
         board.process (frames.data(), blockSize);
         benchmark::DoNotOptimize (frames.data());
     }
-    reportPerFrame (state);
+    reportNanosecondsPerFrame (state, blockSize);
 }
 }
 
 BENCHMARK (BM_PedalProcess)->DenseRange (0, numPedalTypes - 1);
+BENCHMARK (BM_PedalProcessKnobUp)->Args ({ 4, 5 })->Args ({ 12, 4 });
 BENCHMARK (BM_BoardFourSlots);

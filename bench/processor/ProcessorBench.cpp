@@ -3,11 +3,11 @@
 // Blocks: 48 kHz stereo, 256 samples. "core_percent" is the share of one core the
 // chain needs in real time (time per block ÷ 256 / 48000 s × 100).
 
+#include "bench/dsp/PerFrame.h"
 #include "engine/processor/AmpSimAudioProcessor.h"
 #include "engine/processor/MainParameterSpecs.h"
+#include "engine/processor/StateStream.h"
 #include "resources/ResourceLookup.h"
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
@@ -72,8 +72,7 @@ void runBlocks (benchmark::State& state, AmpSimAudioProcessor& processor)
     const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
     const double samples = (double) state.iterations() * blockSize;
-    state.SetItemsProcessed ((int64_t) samples);
-    state.counters["ns_per_sample"] = elapsed * 1.0e9 / samples;
+    quelm::reportNanosecondsPerFrame (state, blockSize);
     state.counters["core_percent"] = elapsed / (samples / sampleRate) * 100.0;
 }
 
@@ -104,7 +103,7 @@ void BM_PresetChange (benchmark::State& state)
 {
     auto processor = makeProcessor();
     const auto preset = quelm::findResource ("GC_American_3_amp");
-    if (preset.data == nullptr || preset.size != 188)
+    if (preset.data == nullptr || preset.size != (std::size_t) quelm::StateLayout::presetSize)
     {
         state.SkipWithError ("initial preset missing");
         return;
@@ -112,9 +111,11 @@ void BM_PresetChange (benchmark::State& state)
 
     std::vector<unsigned char> other (preset.data, preset.data + preset.size);
     const int model = 13, cabinet = 2, character = 5;
-    std::memcpy (other.data() + 160, &model, 4);
-    std::memcpy (other.data() + 164, &cabinet, 4);
-    std::memcpy (other.data() + 168, &character, 4);
+    // The three model indices follow the parameter floats.
+    const int modelIndicesAt = 4 * quelm::StateLayout::parameterCount;
+    std::memcpy (other.data() + modelIndicesAt, &model, 4);
+    std::memcpy (other.data() + modelIndicesAt + 4, &cabinet, 4);
+    std::memcpy (other.data() + modelIndicesAt + 8, &character, 4);
 
     bool flip = false;
     for (auto _ : state)

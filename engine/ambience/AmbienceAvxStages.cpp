@@ -248,14 +248,14 @@ namespace
 
 //==============================================================================
 void DampedComb::accumulateStereoAvx (DampedComb* left, DampedComb* right, int numCombs,
-                                      const float (*in)[8], float (*sum)[8], bool first,
+                                      const float (*in)[8], float (*sum)[8],
                                       Float4 weight, int numSamples) noexcept
 {
     const Float8 w = Float8::twice (weight.v);
 
     for (int c = 0; c < numCombs; ++c)
     {
-        if (first && c == 0)
+        if (c == 0)
             combPair<true> (left[c], right[c], in, sum, w, numSamples);
         else
             combPair<false> (left[c], right[c], in, sum, w, numSamples);

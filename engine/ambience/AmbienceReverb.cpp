@@ -1,7 +1,5 @@
 #include "AmbienceReverb.h"
 
-#include "dsp/FilterDesignLimits.h"
-
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -24,18 +22,6 @@ namespace
     int framesFor (double seconds, float sr) noexcept
     {
         return (int) std::ceil (seconds * (double) sr);
-    }
-
-    /** Zeroes the frames, both positions and the last output, and re-applies the delay. */
-    void clearLine (SimdDelayLine& line) noexcept
-    {
-        if (line.ring == nullptr)
-            return;
-
-        std::fill (line.ring, line.ring + line.size, Float4());
-        line.writeIndex = 0;
-        line.lastOutput = Float4();
-        line.setDelay (line.delay);
     }
 }
 
@@ -240,19 +226,19 @@ void AmbienceReverb::switchRoomSize (int size) noexcept
 
 void AmbienceReverb::clearDelays() noexcept
 {
-    clearLine (preDelay.line);
+    preDelay.clear();
     earlyLeft.clear();
     earlyRight.clear();
 
     for (auto* diffuser : { &inputDiffuser, &outputDiffuser })
     {
-        clearLine (diffuser->line);
+        diffuser->line.clear();
         diffuser->lastOutput = Float4();
     }
 
     auto clearComb = [] (DampedComb& comb)
     {
-        clearLine (comb.line);
+        comb.line.clear();
         comb.dampingState = Float4();
     };
 

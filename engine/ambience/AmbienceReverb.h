@@ -169,6 +169,7 @@ private:
         static constexpr int length = FirstStageSignals::length;
 
         FirstStageSignals first[2];
+        Float4 undelayed[length];   // the pre-delay's input
         Float4 diffused[length];
         Float4 lateInLeft[length], lateInRight[length];
         Float4 lateSumLeft[length], lateSumRight[length];

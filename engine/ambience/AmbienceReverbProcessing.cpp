@@ -103,12 +103,6 @@ namespace
     }
 
     /** True when the equaliser's next process () would redesign it. */
-    bool redesignsNext (const SmoothedSimdBiquad& eq) noexcept
-    {
-        return eq.frequencyRamp.countdown > 0 || eq.gainRamp.countdown > 0 || eq.qRamp.countdown > 0
-            || eq.fadeRamp.countdown > 0 || eq.type != eq.lastDesignedType;
-    }
-
     /** An equaliser's per-sample step in a sub-block: its pending settings are polled and, when
         one differs from its applied copy, passed on (passOn) before the sample is filtered. Until
         something glides, the redesign check would find nothing to do: the filter then runs on a
@@ -122,7 +116,7 @@ namespace
                        const float& gainApplied, PassOn passOnSettings) noexcept
             : eq (e), frequency (frequencySetting), q (qSetting), gainDb (gainSetting),
               appliedFrequency (frequencyApplied), appliedQ (qApplied), appliedGainDb (gainApplied),
-              passOn (passOnSettings), redesigning (redesignsNext (e)), filter (e.filter)
+              passOn (passOnSettings), redesigning (e.needsRedesign()), filter (e.filter)
         {
             readApplied();
         }
@@ -178,108 +172,6 @@ namespace
             lastGainDb = appliedGainDb;
         }
     };
-
-    /** How the pre-delay reads during a sub-block. Between crossfades it has one delay, the
-        same in every lane (or none at all), so its read is one whole frame and its partner:
-        this is StereoDelayUnit::tick's arithmetic without its per-sample checks and gathers. */
-    struct PreDelayRead
-    {
-        enum Mode { perSample, oneDelay, passThrough };
-
-        Mode mode = perSample;
-        int whole = 0;
-        Float4 fraction, oneMinusFraction;
-
-        explicit PreDelayRead (const StereoDelayUnit& unit) noexcept
-        {
-            if (unit.line.ring == nullptr || unit.fadeCountdown > 0)
-                return;
-
-            if (unit.passThrough)
-            {
-                mode = passThrough;
-                return;
-            }
-
-            // As StereoDelayUnit::readTaps: a settled unit reads its active tap alone.
-            const int active = unit.activeTap & 1;
-            const bool settled = _mm_movemask_ps (_mm_cmpeq_ps (unit.tapGain[1 - active].v, _mm_setzero_ps())) == 0xf
-                              && _mm_movemask_ps (_mm_cmpeq_ps (unit.tapGain[active].v, _mm_set1_ps (1.0f))) == 0xf;
-            const Float4 delay = unit.tapDelay[active];
-            const __m128i bits = _mm_castps_si128 (delay.v);
-            const bool oneValue = _mm_movemask_epi8 (_mm_cmpeq_epi32 (bits, _mm_shuffle_epi32 (bits, 0))) == 0xffff;
-
-            if (! settled || ! oneValue)
-                return;
-
-            const Float4 d = Float4::min (Float4::max (delay, Float4()), unit.line.sizeF - Float4 (1.0f));
-            const Float4 w = Float4::truncate (d);
-            whole = _mm_cvtsi128_si32 (_mm_cvttps_epi32 (w.v));
-            fraction = d - w;
-            oneMinusFraction = Float4 (1.0f) - fraction;
-            mode = oneDelay;
-        }
-    };
-
-    /** The unit's own tick, kept out of the sub-block loops: it only runs during a crossfade. */
-    [[gnu::noinline]] Float4 tickDuringCrossfade (StereoDelayUnit& unit, Float4 x) noexcept
-    {
-        return unit.tick (x);
-    }
-
-    /** Runs body with the pre-delay step that fits the sub-block: body (step) calls
-        step (x) once per sample, in order. */
-    template <typename Body>
-    [[gnu::always_inline]] inline void withPreDelayStep (StereoDelayUnit& unit, Body&& body) noexcept
-    {
-        const PreDelayRead read (unit);
-        SimdDelayLine& line = unit.line;
-
-        if (read.mode == PreDelayRead::perSample)
-        {
-            body ([&unit] (Float4 x) { return tickDuringCrossfade (unit, x); });
-            return;
-        }
-
-        int write = line.writeIndex;
-        const int size = line.size;
-        Float4* ring = line.ring;
-
-        if (read.mode == PreDelayRead::passThrough)
-        {
-            const Float4 gain0 = unit.tapGain[0], gain1 = unit.tapGain[1];
-            body ([&] (Float4 x) __attribute__ ((always_inline))
-            {
-                const Float4 out = gain1 * x + gain0 * x;
-                ring[write] = x;
-                if (++write >= size)
-                    write = 0;
-                return out;
-            });
-        }
-        else
-        {
-            // The read trails the write by whole frames; its partner is the frame before it.
-            int index = write - read.whole;
-            if (index < 0)
-                index += size;
-            int partner = index == 0 ? size - 1 : index - 1;
-
-            body ([&] (Float4 x) __attribute__ ((always_inline))
-            {
-                const Float4 out = read.fraction * ring[partner] + read.oneMinusFraction * ring[index];
-                ring[write] = x;
-                if (++write >= size)
-                    write = 0;
-                partner = index;
-                if (++index >= size)
-                    index = 0;
-                return out;
-            });
-        }
-
-        line.writeIndex = write;
-    }
 }
 
 //==============================================================================
@@ -519,6 +411,26 @@ void AmbienceReverb::outerStereoStages (float* const* channels, int lastOffset, 
     fillSmoothed (earlyLateMix, first.mix, firstLength);
     fillSmoothed (diffusion, first.diffusion, firstLength);
 
+    // The next sub-block's input, {left, left, right, right}, through the pre-delay.
+    if (firstFrames == nullptr)
+    {
+        const float* left = channels[0] + firstOffset;
+        const float* right = channels[1] + firstOffset;
+        for (int i = 0; i < firstLength; ++i)
+            b.undelayed[i] = _mm_shuffle_ps (_mm_load_ss (left + i), _mm_load_ss (right + i), 0);
+    }
+    else
+    {
+        for (int i = 0; i < firstLength; ++i)
+        {
+            Float4 stereo[2];
+            foldToStereo (firstFrames + i * numChannels, layout, stereo);
+            b.undelayed[i] = Float4::packLowHalves (stereo[0], stereo[1]);
+        }
+    }
+
+    preDelay.process (b.undelayed, 1, first.preEqualised, firstLength);
+
     EqualiserStep equaliseLate (postEq, postEqFrequency, postEqQ, postEqGainDb, appliedPostEqFrequency, appliedPostEqQ,
                                 appliedPostEqGainDb, [this] { passOnPostEqSettings(); });
     EqualiserStep equaliseInput (preEq, preEqFrequency, preEqQ, preEqGainDb, appliedPreEqFrequency, appliedPreEqQ,
@@ -533,54 +445,28 @@ void AmbienceReverb::outerStereoStages (float* const* channels, int lastOffset, 
         _mm_store_ss (b.lateOutRight + i, _mm_movehl_ps (y.v, y.v));
     };
 
-    // Everything inlined: the filters' and the pre-delay's state then stay in registers.
-    auto run = [&] (auto input) __attribute__ ((always_inline))
+    auto firstStep = [&] (int i) __attribute__ ((always_inline))
     {
-        withPreDelayStep (preDelay, [&] (auto delayed) __attribute__ ((always_inline))
-        {
-            auto firstStep = [&] (int i) __attribute__ ((always_inline))
-            {
-                const Float4 v = equaliseInput (delayed (input (i)));
-                first.preEqualised[i] = v;
-                first.earlyInLeft[i] = v.getLane0();
-                first.earlyInRight[i] = v.getLane2();
-            };
-
-            const int both = std::min (lastLength, firstLength);
-            int i = 0;
-
-            for (; i < both; ++i)
-            {
-                lastStep (i);
-                firstStep (i);
-            }
-
-            for (; i < lastLength; ++i)
-                lastStep (i);
-
-            for (; i < firstLength; ++i)
-                firstStep (i);
-        });
+        const Float4 v = equaliseInput (first.preEqualised[i]);
+        first.preEqualised[i] = v;
+        first.earlyInLeft[i] = v.getLane0();
+        first.earlyInRight[i] = v.getLane2();
     };
 
-    if (firstFrames == nullptr)
+    const int both = std::min (lastLength, firstLength);
+    int i = 0;
+
+    for (; i < both; ++i)
     {
-        const float* left = channels[0];
-        const float* right = channels[1];
-        run ([left, right, firstOffset] (int i) -> Float4
-        {
-            return _mm_shuffle_ps (_mm_load_ss (left + firstOffset + i), _mm_load_ss (right + firstOffset + i), 0);
-        });
+        lastStep (i);
+        firstStep (i);
     }
-    else
-    {
-        run ([firstFrames, numChannels, layout] (int i)
-        {
-            Float4 stereo[2];
-            foldToStereo (firstFrames + i * numChannels, layout, stereo);
-            return Float4::packLowHalves (stereo[0], stereo[1]);
-        });
-    }
+
+    for (; i < lastLength; ++i)
+        lastStep (i);
+
+    for (; i < firstLength; ++i)
+        firstStep (i);
 
     writeStereoOutputs (channels, lastOffset, lastLength, last, numChannels);
 }
@@ -617,7 +503,7 @@ void AmbienceReverb::middleStereoStages (const FirstStageSignals& first, int num
 
         if (activeCombsPerChannel > 0)
             DampedComb::accumulateStereoAvx (combsLeft, combsRight, activeCombsPerChannel, b.lateIn8, b.lateSum8,
-                                             true, lateWeight, numSamples);
+                                             lateWeight, numSamples);
         else
             std::fill (&b.lateSum8[0][0], &b.lateSum8[0][0] + 8 * numSamples, 0.0f);
 
@@ -757,18 +643,20 @@ void AmbienceReverb::processMonoBlock (const float* input, float* output, int nu
     fillSmoothed (earlyLateMix, first.mix, numSamples);
     fillSmoothed (diffusion, first.diffusion, numSamples);
 
+    for (int i = 0; i < numSamples; ++i)
+        b.undelayed[i] = Float4 (input[i]);
+
+    preDelay.process (b.undelayed, 1, first.preEqualised, numSamples);
+
     EqualiserStep equalise (preEq, preEqFrequency, preEqQ, preEqGainDb, appliedPreEqFrequency, appliedPreEqQ,
                             appliedPreEqGainDb, [this] { passOnPreEqSettings(); });
 
-    withPreDelayStep (preDelay, [&] (auto delayed)
+    for (int i = 0; i < numSamples; ++i)
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const Float4 v = equalise (delayed (Float4 (input[i])));
-            first.preEqualised[i] = v;
-            first.earlyInLeft[i] = v.getLane0();
-        }
-    });
+        const Float4 v = equalise (first.preEqualised[i]);
+        first.preEqualised[i] = v;
+        first.earlyInLeft[i] = v.getLane0();
+    }
 
     earlyLeft.process (first.earlyInLeft, b.earlyOutLeft, numSamples, path == Path::avx);
 

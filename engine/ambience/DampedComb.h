@@ -38,9 +38,10 @@ struct DampedComb
 
     /** accumulate for numCombs left and right combs at once, on eight lanes (AVX2 processors
         only): left comb i in lanes 0-3, right comb i in lanes 4-7, and in and sum hold
-        [left | right] per sample. With first set, the sums start at 0 instead of being read. */
+        [left | right] per sample. The first pair writes the sums (they start at 0), the
+        others add to them. */
     static void accumulateStereoAvx (DampedComb* left, DampedComb* right, int numCombs,
-                                     const float (*in)[8], float (*sum)[8], bool first,
+                                     const float (*in)[8], float (*sum)[8],
                                      Float4 weight, int numSamples) noexcept;
 };
 

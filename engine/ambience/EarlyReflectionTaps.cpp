@@ -93,20 +93,7 @@ void EarlyReflectionTaps::process (const float* in, float* out, int numSamples, 
         }
 
         for (; i < count; ++i)
-        {
-            Float4 sum;
-
-            for (int t = 0; t < tapCount; ++t)
-            {
-                const int* d = tapWhole[t];
-                const float* at = now + i;
-                const Float4 current (at[-d[0]], at[-d[1]], at[-d[2]], at[-d[3]]);
-                const Float4 older (at[-d[0] - 1], at[-d[1] - 1], at[-d[2] - 1], at[-d[3] - 1]);
-                sum += tapGains[t] * (tapFraction[t] * older + tapOneMinusFraction[t] * current);
-            }
-
-            out[done + i] = _mm_cvtss_f32 (simdHorizontalSum (sum.v));
-        }
+            out[done + i] = _mm_cvtss_f32 (simdHorizontalSum (tapSum (now + i).v));
 
         position += count;
         done += count;

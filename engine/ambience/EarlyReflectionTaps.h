@@ -23,7 +23,6 @@ struct EarlyReflectionTaps
 
     /** Allocates a history for delays below maxDelaySamples; false when memory runs out. */
     bool resize (int maxDelaySamples);
-    bool isAllocated() const noexcept { return history != nullptr; }
 
     /** Silence in the whole history. */
     void clear() noexcept;
@@ -36,18 +35,7 @@ struct EarlyReflectionTaps
     {
         makeRoom();
         history[position] = in.getLane0();
-
-        accumulator = Float4();
-        const float* now = history.get() + position;
-
-        for (int t = 0; t < tapCount; ++t)
-        {
-            const int* d = tapWhole[t];
-            const Float4 current (now[-d[0]], now[-d[1]], now[-d[2]], now[-d[3]]);
-            const Float4 older (now[-d[0] - 1], now[-d[1] - 1], now[-d[2] - 1], now[-d[3] - 1]);
-            accumulator += tapGains[t] * (tapFraction[t] * older + tapOneMinusFraction[t] * current);
-        }
-
+        accumulator = tapSum (history.get() + position);
         ++position;
         return simdHorizontalSumSplat (accumulator);
     }
@@ -74,6 +62,22 @@ private:
     }
 
     void moveHistory() noexcept;
+
+    /** Lane k holds tap k of every vector for the sample at now, weighted and summed. */
+    Float4 tapSum (const float* now) const noexcept
+    {
+        Float4 sum;
+
+        for (int t = 0; t < tapCount; ++t)
+        {
+            const int* d = tapWhole[t];
+            const Float4 current (now[-d[0]], now[-d[1]], now[-d[2]], now[-d[3]]);
+            const Float4 older (now[-d[0] - 1], now[-d[1] - 1], now[-d[2] - 1], now[-d[3] - 1]);
+            sum += tapGains[t] * (tapFraction[t] * older + tapOneMinusFraction[t] * current);
+        }
+
+        return sum;
+    }
 
     /** The eight-sample steps over count new samples from now on; returns how many it did. */
     int runEightAvx (const float* now, float* out, int count) const noexcept;

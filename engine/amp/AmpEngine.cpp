@@ -3,7 +3,6 @@
 #include "dsp/FilterDesignLimits.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -16,19 +15,8 @@ namespace
     constexpr int lane0FadeLength[4] = { 30000, 20000, 5000, 1000 };
     constexpr int startRampLength = 150;
 
-    /** n value-initialised T on a cache-line boundary (the AVX path moves 32 bytes at a time),
-        released by AlignedDeleter; null when out of memory. */
-    template <typename T>
-    T* allocateCacheAligned (std::size_t n) noexcept
-    {
-        void* p = nullptr;
-        if (posix_memalign (&p, 64, sizeof (T) * n) != 0)
-            return nullptr;
-        T* t = static_cast<T*> (p);
-        for (std::size_t i = 0; i < n; ++i)
-            new (t + i) T();
-        return t;
-    }
+    /** The AVX path moves 32 bytes at a time: its buffers start on a cache line. */
+    constexpr std::size_t cacheLine = 64;
 
     /** Entries 0 .. length - 1 become 0, step, 2·step, ... (repeated addition), step = entry[length] / length. */
     void rampStart (Float4* table, int length) noexcept
@@ -56,8 +44,8 @@ namespace
 }
 
 AmpEngine::AmpEngine()
-    : outputFrames (allocateCacheAligned<Float4> ((std::size_t) maxFrames * framesPerSample)),
-      kernelState (allocateCacheAligned<AmpKernelState> (1))
+    : outputFrames (makeAlignedArray<Float4> ((std::size_t) maxFrames * framesPerSample, cacheLine)),
+      kernelState (makeAlignedArray<AmpKernelState> (1, cacheLine))
 {
     if (outputFrames == nullptr || kernelState == nullptr)
         throw std::bad_alloc();

@@ -71,7 +71,6 @@ public:
 
     /** Runs the given path from now on; false (and no change) when this processor lacks it. */
     bool selectPath (Path path) noexcept;
-    Path getPath() const noexcept { return path; }
 
     /** Entry index (0-65535) of the shaping table of row s, lane L = band 4L + s. */
     Float4 shaperEntry (int row, int index) const noexcept;
@@ -144,7 +143,7 @@ private:
     bool preGainsValid = false, postGainsValid = false;
 
     Path path = Path::sse2;
-    std::unique_ptr<AmpKernelState, AlignedDeleter> kernelState;
+    AlignedArray<AmpKernelState> kernelState;   // one state
 
     /** A chunk's band gains as the kernel reads them (AmpChunkGains). */
     struct GainTrack

@@ -65,7 +65,7 @@ bool supportsAvxKernel() noexcept
 
 void AmpEngine::packKernelState (bool stereo) noexcept
 {
-    AmpKernelState& st = *kernelState;
+    AmpKernelState& st = kernelState[0];
     packedSplitA.loadStates (channelUnits[0].splitA, channelUnits[1].splitA, stereo);
     const CrossoverSection* splitA = stereo ? packedSplitA.stereo : packedSplitA.mono;
     const AmpSplitAPlace* places = stereo ? ampSplitAStereoPlaces : ampSplitAMonoPlaces;
@@ -88,7 +88,7 @@ void AmpEngine::packKernelState (bool stereo) noexcept
 
 void AmpEngine::unpackKernelState (bool stereo) noexcept
 {
-    const AmpKernelState& st = *kernelState;
+    const AmpKernelState& st = kernelState[0];
     CrossoverSection* splitA = stereo ? packedSplitA.stereo : packedSplitA.mono;
     const AmpSplitAPlace* places = stereo ? ampSplitAStereoPlaces : ampSplitAMonoPlaces;
     const int numSplitA = stereo ? PackedCrossover::stereoSections : PackedCrossover::monoSections;
@@ -155,7 +155,7 @@ void AmpEngine::processStereoAvx (const float* left, const float* right, int num
 {
     runAvxChunks (true, numSamples, [&] (int start, int n, const AmpChunkGains& gains, float* out)
     {
-        runAmpStereoChunkAvx (*kernelState, left + start, right + start, n, gains, out);
+        runAmpStereoChunkAvx (kernelState[0], left + start, right + start, n, gains, out);
     });
 }
 
@@ -163,7 +163,7 @@ void AmpEngine::processMonoAvx (const float* input, int numSamples) noexcept
 {
     runAvxChunks (false, numSamples, [&] (int start, int n, const AmpChunkGains& gains, float* out)
     {
-        runAmpMonoChunkAvx (*kernelState, input + start, n, gains, out);
+        runAmpMonoChunkAvx (kernelState[0], input + start, n, gains, out);
     });
 }
 

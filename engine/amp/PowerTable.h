@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace quelm
 {
@@ -24,18 +23,7 @@ AlignedArray<Float4> buildPowerTable (Float4 exponent) noexcept;
 inline Float4 lookupPowerTable (const Float4* table, Float4 x) noexcept
 {
     const Float4 a = Float4::min (Float4::abs (x), Float4 (1.0f));
-    const __m128i offset = _mm_slli_epi32 (_mm_cvttps_epi32 ((Float4 (65534.0f) * a).v), 4);   // bytes
-
-    const char* base = reinterpret_cast<const char*> (table);
-    const auto laneAt = [base] (__m128i offsets, int lane)
-    {
-        float f;
-        std::memcpy (&f, base + (uint32_t) _mm_cvtsi128_si32 (offsets) + 4 * lane, sizeof f);
-        return f;
-    };
-    const Float4 entry (laneAt (offset, 0), laneAt (_mm_shuffle_epi32 (offset, _MM_SHUFFLE (1, 1, 1, 1)), 1),
-                        laneAt (_mm_shuffle_epi32 (offset, _MM_SHUFFLE (2, 2, 2, 2)), 2),
-                        laneAt (_mm_shuffle_epi32 (offset, _MM_SHUFFLE (3, 3, 3, 3)), 3));
+    const Float4 entry = Float4::gatherPerLane (table, Float4 (65534.0f) * a);
 
     const SimdVec negative = _mm_and_ps (_mm_cmplt_ps (x.v, _mm_setzero_ps()), _mm_set1_ps (-0.0f));
     return _mm_xor_ps (entry.v, negative);

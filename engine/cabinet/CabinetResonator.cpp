@@ -25,8 +25,7 @@ void CabinetResonator::prepare() noexcept
 
 void CabinetResonator::reset() noexcept
 {
-    if (line.ring != nullptr)
-        line.resize (line.size);   // same length: clears in place
+    line.clear();
     bandPass.reset();
 }
 

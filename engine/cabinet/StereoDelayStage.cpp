@@ -14,10 +14,7 @@ void StereoDelayStage::init()
     {
         auto& unit = units[j];
         unit.resize (lineFrames);
-        unit.passThrough = true;
-        unit.tapDelay[0] = unit.tapDelay[1] = Float4();
-        unit.tapGain[unit.activeTap] = Float4 (1.0f);
-        unit.tapGain[1 - unit.activeTap] = Float4();
+        unit.setDelayImmediately (Float4());
 
         delayTimes[j] = Float4 (0.0001f);
         delaySamples[j] = Float4 (1.0f);

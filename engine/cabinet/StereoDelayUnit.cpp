@@ -105,8 +105,7 @@ void StereoDelayUnit::resize (int frames)
 
 void StereoDelayUnit::clear() noexcept
 {
-    if (line.ring != nullptr)
-        line.resize (line.size);   // same length: clears in place, no allocation
+    line.clear();
     invalidateReads();
 }
 

@@ -15,8 +15,8 @@ void EQBandFilter::designPeak (Float4 frequency, Float4 q, Float4 gain) noexcept
 void EQBandFilter::designCompound (Float4 frequency, Float4 q, Float4 gain) noexcept
 {
     Float4::assignIfGreaterOrEqual (gain, compoundBypass, Float4 (0.5f), Float4 (1.0f));
-    const bool flatHighPass = compoundBypass.lane (2) >= 0.5f;
-    const bool flatLowPass = compoundBypass.lane (3) >= 0.5f;
+    const bool flatHighPass = compoundBypass.getLane2() >= 0.5f;
+    const bool flatLowPass = compoundBypass.getLane3() >= 0.5f;
     compoundBiquad.setCoefficients (BiquadCoefficients::makeEqShelfAndPassLanes (sampleRate,
                                                                                  limitDesignFrequency (frequency, sampleRate),
                                                                                  limitDesignQ (q), gain,

@@ -22,11 +22,7 @@ EQProcessor::EQProcessor()
     for (int g = 0; g < numRows; ++g)
     {
         const auto& row = rows[g];
-        auto& smoother = groupSmoothers[g];
-        smoother.current = smoother.target = row.defaultValue;
-        smoother.step = Float4();
-        smoother.countdown = 0;
-        smoother.rampLength = 256;
+        groupSmoothers[g].jumpTo (row.defaultValue);
 
         const Float4 normalisedDefaults = VectorParameterSpec::normalise (row, row.defaultValue);
 
@@ -40,17 +36,8 @@ EQProcessor::EQProcessor()
             if (parameters != nullptr)
                 parameters[i] = defaultValues[i];
 
-            auto& spec = parameterSpecs[i];
-            spec.index = i;
-            spec.kind = ParameterSpec::continuous;
-            spec.minimum = floatToStored (row.minimum.lane (k));
-            spec.maximum = floatToStored (row.maximum.lane (k));
-            spec.defaultValue = floatToStored (defaultValues[i]);
-            spec.reserved = 0;
-            spec.name = row.names[k];
-            spec.unit = row.units[k];
-            spec.description = row.descriptions[k];
-            spec.valueNames = nullptr;
+            parameterSpecs[i] = ParameterSpec::continuousRow (i, row.minimum.lane (k), row.maximum.lane (k), defaultValues[i],
+                                                              row.names[k], row.units[k], row.descriptions[k]);
         }
     }
 }

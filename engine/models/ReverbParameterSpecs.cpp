@@ -10,12 +10,7 @@ namespace
     const char* const reverbTypes[] = { "Type One", "Type Two", "Type Three" };
     const char* const offOn[] = { "Off", "On" };
 
-    ParameterSpec continuousRow (int index, float minimum, float maximum, float defaultValue,
-                                 const char* name, const char* unit, const char* description)
-    {
-        return { index, ParameterSpec::continuous, floatToStored (minimum), floatToStored (maximum),
-                 floatToStored (defaultValue), 0, name, unit, description, nullptr };
-    }
+    constexpr auto continuousRow = ParameterSpec::continuousRow;
 
     ParameterSpec integerRow (int index, int kind, int minimum, int maximum, int defaultValue,
                               const char* name, const char* description, const char* const* valueNames)

@@ -1,12 +1,11 @@
 #include "AmpSimAudioProcessor.h"
 
-#include "engine/processor/FactoryPresetTable.h"
 #include "dsp/FilterDesignLimits.h"
 #include "resources/ResourceLookup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
-#include <thread>
 
 namespace quelm
 {
@@ -193,7 +192,11 @@ float AmpSimAudioProcessor::getHostValue (int index) const noexcept
     if (index < 0 || index >= numHostParameters)
         return 0.0f;
 
-    const float v = hostParameters[(size_t) index]->get();
+    return usableHostValue (index, hostParameters[(size_t) index]->get());
+}
+
+float AmpSimAudioProcessor::usableHostValue (int index, float v) const noexcept
+{
     if (v != v)
         return hostDefaults[(size_t) index];
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);

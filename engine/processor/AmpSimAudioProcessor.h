@@ -171,6 +171,10 @@ private:
     void createHostParameters();
     void initialiseStages();
 
+    /** A value of host parameter index (0..39) as the stages take it, from the host or a
+        saved state: NaN gives the parameter's default, anything else is kept within 0..1. */
+    float usableHostValue (int index, float value) const noexcept;
+
     /** Loads the records of the requested amplifier models until none is left; returns at
         once when another thread is loading (that thread serves the request). */
     void serveAmpModelRequests();

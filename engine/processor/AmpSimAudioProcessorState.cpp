@@ -11,30 +11,6 @@
 namespace quelm
 {
 
-namespace
-{
-    struct MemoryBlockSink
-    {
-        juce::MemoryBlock& block;
-        void append (const void* data, std::size_t n) { block.append (data, n); }
-    };
-
-    /** A stored parameter value as the host may take it: NaN gives the default, and
-        anything else is kept within 0..1. */
-    float storedParameterValue (float v, float defaultValue) noexcept
-    {
-        if (v != v)
-            return defaultValue;
-        return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-    }
-
-    std::int32_t readInt32 (const std::uint8_t* p) noexcept
-    {
-        return (std::int32_t) ((std::uint32_t) p[0] | ((std::uint32_t) p[1] << 8)
-                               | ((std::uint32_t) p[2] << 16) | ((std::uint32_t) p[3] << 24));
-    }
-}
-
 void AmpSimAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
     writeState (destination);
@@ -47,8 +23,7 @@ void AmpSimAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 void AmpSimAudioProcessor::writeState (juce::MemoryBlock& destination)
 {
-    MemoryBlockSink sink { destination };
-    StateWriter<MemoryBlockSink> out (sink);
+    StateWriter<juce::MemoryBlock> out (destination);
 
     for (int i = 0; i < numHostParameters; ++i)
         out.writeFloat (getHostValue (i));
@@ -87,7 +62,7 @@ void AmpSimAudioProcessor::restoreState (const void* data, int size, bool isPres
         else if (i == ampBoostParameter && skipBoost)
             value = 0.2f;
         else
-            value = storedParameterValue (in.readFloat(), hostDefaults[(size_t) i]);
+            value = usableHostValue (i, in.readFloat());
 
         hostParameters[(size_t) i]->setValueNotifyingHost (value);
     }
@@ -105,15 +80,9 @@ void AmpSimAudioProcessor::restoreState (const void* data, int size, bool isPres
     if (in.isExhausted())
         return;
 
-    // Missing bytes and types outside the table read as the empty pedal.
+    // Missing bytes read as 0; the board reads types outside its table as the empty pedal.
     std::uint8_t types[PedalBoard::stateSize] = {};
     in.readBytes (types, sizeof types);
-    for (int slot = 0; slot < PedalBoard::numSlots; ++slot)
-    {
-        if (! isValidPedalType (readInt32 (types + 4 * slot)))
-            for (int b = 0; b < 4; ++b)
-                types[4 * slot + b] = 0;
-    }
     pedalBoard.setState (types, PedalBoard::stateSize);
 
     // Once the host has prepared the plug-in, the restored knob values reach the pedals at

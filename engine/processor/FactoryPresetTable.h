@@ -8,7 +8,6 @@ namespace quelm
 
 constexpr int numPresetCategories = 10;
 constexpr int numFactoryPresets = 122;
-constexpr int maxPresetsPerCategory = 16;
 
 extern const char* const presetCategoryNames[numPresetCategories];
 extern const int presetCounts[numPresetCategories];

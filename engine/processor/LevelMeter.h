@@ -63,14 +63,6 @@ public:
 
     Float4 getHeld() const noexcept { return Float4 (heldLeft, heldRight, 0.0f, 0.0f); }
 
-    /** The peak published by the last block, not yet taken (for tests and displays). */
-    Float4 getPublishedPeak() const noexcept
-    {
-        return Float4 (peakLeft.load (std::memory_order_relaxed), peakRight.load (std::memory_order_relaxed), 0.0f, 0.0f);
-    }
-
-    bool isBlockDone() const noexcept { return blockDone.load (std::memory_order_acquire); }
-
 private:
     // Audio thread only.
     float runningLeft = floorLevel, runningRight = floorLevel;

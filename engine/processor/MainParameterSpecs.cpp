@@ -5,12 +5,7 @@ namespace quelm
 
 namespace
 {
-    ParameterSpec row (int index, float minimum, float maximum, float defaultValue,
-                       const char* name, const char* unit, const char* description)
-    {
-        return { index, ParameterSpec::continuous, floatToStored (minimum), floatToStored (maximum),
-                 floatToStored (defaultValue), 0, name, unit, description, nullptr };
-    }
+    constexpr auto row = ParameterSpec::continuousRow;
 }
 
 const ParameterSpec mainParameterSpecs[numMainParameters] = {

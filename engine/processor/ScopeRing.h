@@ -32,13 +32,6 @@ public:
         return Float4 (e.left.load (std::memory_order_relaxed), e.right.load (std::memory_order_relaxed), 0.0f, 0.0f);
     }
 
-    /** All entries as frames, oldest slot first (slot order, not time order). */
-    void copyTo (Float4* destination) const noexcept
-    {
-        for (int i = 0; i < size; ++i)
-            destination[i] = read (i);
-    }
-
     /** Multiplies every entry by factor (the editor's decay). */
     void scale (float factor) noexcept
     {

@@ -24,8 +24,7 @@ void PDLDelay::reset()
 {
     lowPass.reset();
     highPass.reset();
-    if (line.ring != nullptr)
-        line.resize (line.size);   // same length: clears frames and positions, keeps the allocation
+    line.clear();
 }
 
 void PDLDelay::setSampleRate (float newSampleRate)
@@ -33,6 +32,14 @@ void PDLDelay::setSampleRate (float newSampleRate)
     const float rate = sanePedalSampleRate (newSampleRate);
     sampleRate = Float4 (rate);
     line.resize (lineFramesFor (rate));
+    designedLowPass.forget();
+    designedHighPass.forget();
+
+    // A shorter line must not leave the running glide reading past its end before the
+    // next snap: the glide goes on from inside the new line.
+    const Float4 longest ((float) (line.size - 1));
+    delayRamp.current = Float4::min (delayRamp.current, longest);
+    delayRamp.target = Float4::min (delayRamp.target, longest);
 }
 
 void PDLDelay::setParameter (int index, float value)
@@ -120,8 +127,10 @@ void PDLDelay::process (Float4* frames, int numFrames)
         line.setDelay (delayRamp.next());
         const Float4 lowPassCorner = Float4::min (Float4 (lowPassSmoother.next()), highestCorner);
         const Float4 highPassCorner = Float4::min (Float4 (highPassSmoother.next()), highestCorner);
-        lowPass.setCoefficients (BiquadCoefficients::makeLowPassQ (sampleRate, lowPassCorner, lowPassQ));
-        highPass.setCoefficients (BiquadCoefficients::makeHighPassQ (sampleRate, highPassCorner, highPassQ));
+        if (designedLowPass.changed ({ lowPassCorner.getLane0() }))
+            lowPass.setCoefficients (BiquadCoefficients::makeLowPassQ (sampleRate, lowPassCorner, lowPassQ));
+        if (designedHighPass.changed ({ highPassCorner.getLane0() }))
+            highPass.setCoefficients (BiquadCoefficients::makeHighPassQ (sampleRate, highPassCorner, highPassQ));
 
         const float m = mixSmoother.next();
         const float g = feedbackSmoother.next();

@@ -7,6 +7,7 @@
 #include "dsp/ParamSmoother.h"
 #include "dsp/SimdDelayLine.h"
 #include "dsp/SmoothedSimdBiquad.h"   // VectorRamp
+#include "pedals/board/DesignInputs.h"
 #include "pedals/board/Pedal.h"
 
 namespace quelm
@@ -34,6 +35,7 @@ public:
 
     SimdBiquad lowPass;
     SimdBiquad highPass;
+    DesignInputs<1> designedLowPass, designedHighPass;   // their corners; the rate forgets them
     SimdDelayLine line;
     float time = 0.0f;            // read by the delay pedal view
     VectorRamp delayRamp;         // the delay in samples per lane, glide restarted every block

@@ -35,6 +35,8 @@ void PDLBooster::reset()
 void PDLBooster::setSampleRate (float newSampleRate)
 {
     sampleRate = Float4 (sanePedalSampleRate (newSampleRate));
+    designedBass.forget();
+    designedTreble.forget();
 }
 
 void PDLBooster::setParameter (int index, float value)
@@ -81,8 +83,10 @@ void PDLBooster::process (Float4* frames, int numFrames)
         const float t = trebleSmoother.next();
         const float g = boostSmoother.next();
 
-        lowShelf.setCoefficients (BiquadCoefficients::makeLowShelf (sampleRate, bassCorner, shelfQ, Float4 (b * 5.0f + 1.0f)));
-        highShelf.setCoefficients (BiquadCoefficients::makeHighShelf (sampleRate, trebleCorner, shelfQ, Float4 (t * 5.0f + 1.0f)));
+        if (designedBass.changed ({ b }))
+            lowShelf.setCoefficients (BiquadCoefficients::makeLowShelf (sampleRate, bassCorner, shelfQ, Float4 (b * 5.0f + 1.0f)));
+        if (designedTreble.changed ({ t }))
+            highShelf.setCoefficients (BiquadCoefficients::makeHighShelf (sampleRate, trebleCorner, shelfQ, Float4 (t * 5.0f + 1.0f)));
 
         const Float4 y = expSoftClip (highShelf.process (lowShelf.process (frames[i])), 0.5f * g);
         frames[i] = Float4 (5.0f * g + 1.0f) * y;

@@ -4,6 +4,7 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/ParamSmoother.h"
+#include "pedals/board/DesignInputs.h"
 #include "pedals/board/Pedal.h"
 
 namespace quelm
@@ -28,6 +29,7 @@ public:
 
     Float4 sampleRate { 44100.0f };
     SimdBiquad lowShelf, highShelf;
+    DesignInputs<1> designedBass, designedTreble;   // their shelf gains; the rate forgets them
     ParamSmoother boostSmoother, bassSmoother, trebleSmoother;
     const float defaults[3] = { 0.3f, 0.0f, 0.0f };
 

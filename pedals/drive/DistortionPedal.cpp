@@ -16,6 +16,8 @@ void PDLDistortion::init()
     defaults[1] = 0.5f;
     defaults[2] = 0.7f;
     sampleRate = 44100.0f;
+    designedPeak.forget();
+    designedTone.forget();
     for (int i = 0; i < 3; ++i)
         setParameter (i, defaults[i]);
 }
@@ -31,6 +33,8 @@ void PDLDistortion::reset()
 void PDLDistortion::setSampleRate (float newSampleRate)
 {
     sampleRate = sanePedalSampleRate (newSampleRate);
+    designedPeak.forget();
+    designedTone.forget();
 }
 
 void PDLDistortion::setParameter (int index, float value)
@@ -94,10 +98,14 @@ void PDLDistortion::process (Float4* frames, int numFrames)
         const float d = driveSmoother.next();
         const Float4 f (std::min (toneSmoother.next(), highestCorner));
 
-        peakFilter.setCoefficients (BiquadCoefficients::makePeak (rate, f, Float4 (0.3f), Float4 (d * 5.0f + 1.0f)));
-        const BiquadCoefficients toneLowPass = BiquadCoefficients::makeLowPassQ (rate, f, Float4 (0.7f));
-        toneFilter1.setCoefficients (toneLowPass);
-        toneFilter2.setCoefficients (toneLowPass);
+        if (designedPeak.changed ({ d, f.getLane0() }))
+            peakFilter.setCoefficients (BiquadCoefficients::makePeak (rate, f, Float4 (0.3f), Float4 (d * 5.0f + 1.0f)));
+        if (designedTone.changed ({ f.getLane0() }))
+        {
+            const BiquadCoefficients toneLowPass = BiquadCoefficients::makeLowPassQ (rate, f, Float4 (0.7f));
+            toneFilter1.setCoefficients (toneLowPass);
+            toneFilter2.setCoefficients (toneLowPass);
+        }
 
         const Float4 p = peakFilter.process (h);
         const Float4 y = expSoftClipWithSlope (p, Float4 ((d + 0.1f) * 15.0f));

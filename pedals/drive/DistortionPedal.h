@@ -5,6 +5,7 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/ParamSmoother.h"
+#include "pedals/board/DesignInputs.h"
 #include "pedals/board/Pedal.h"
 
 namespace quelm
@@ -36,6 +37,8 @@ public:
 
     float defaults[3] = { 0.0f, 0.0f, 0.0f };
     SimdBiquad hpFilter, peakFilter, toneFilter1, toneFilter2;
+    DesignInputs<2> designedPeak;   // drive and tone corner; the rate forgets them
+    DesignInputs<1> designedTone;   // tone corner
     float sampleRate = 44100.0f;
     float drive = 0.0f;
     float tone = 0.0f;

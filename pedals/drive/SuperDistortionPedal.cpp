@@ -1,9 +1,9 @@
-#include "dsp/FilterDesignLimits.h"
 #include "pedals/drive/SuperDistortionPedal.h"
 
+#include "dsp/FilterDesignLimits.h"
+#include "pedals/board/NormalisedValue.h"
 #include "pedals/board/SampleRate.h"
 #include "pedals/drive/ExpSoftClip.h"
-#include "pedals/board/NormalisedValue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "pedals/dynamics/CompressorEngine.h"
 
 #include "dsp/SimdConstants.h"
+#include "pedals/dynamics/GainChangeDetector.h"
 
 #include <new>
 
@@ -18,25 +19,16 @@ CompressorEngine::CompressorEngine()
     setSampleRate (Float4 (44100.0f));
 }
 
-namespace
-{
-    /** 1 - exp (-1 / (t × rate)) per lane. */
-    Float4 timeCoefficient (Float4 seconds, Float4 rate) noexcept
-    {
-        return Float4 (1.0f) - Float4::exp (Float4 (-1.0f) / (seconds * rate));
-    }
-}
-
 void CompressorEngine::setAttackTime (Float4 seconds) noexcept
 {
     attackTime = seconds;
-    attackCoefficient = timeCoefficient (seconds, sampleRate);
+    attackCoefficient = detectorCoefficient (seconds, sampleRate);
 }
 
 void CompressorEngine::setReleaseTime (Float4 seconds) noexcept
 {
     releaseTime = seconds;
-    releaseCoefficient = timeCoefficient (seconds, sampleRate);
+    releaseCoefficient = detectorCoefficient (seconds, sampleRate);
 }
 
 void CompressorEngine::setSampleRate (Float4 newSampleRate) noexcept
@@ -79,11 +71,7 @@ Float4 CompressorEngine::computeGain (Float4 sidechain) noexcept
     Float4::assignIfLess (change, level, threshold - halfKnee, Float4());
     Float4::assignIfGreaterOrEqual (change, level, threshold + halfKnee, slope * (level - threshold));
 
-    // Attack while the reduction grows, release while it shrinks.
-    const Float4 changeSquared = change * change;
-    Float4 c = releaseCoefficient;
-    Float4::assignIfLess (c, envelope, changeSquared, attackCoefficient);
-    envelope = (Float4 (1.0f) - c) * envelope + c * changeSquared;
+    followSquaredChange (envelope, change * change, attackCoefficient, releaseCoefficient);
 
     return Float4::exp (((makeupGain - Float4::sqrt (envelope)) / k.kTwenty) * k.kLn10);
 }

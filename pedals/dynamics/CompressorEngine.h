@@ -46,6 +46,13 @@ struct CompressorEngine
     /** Sets the knee width in dB with its half and double. */
     void setKnee (Float4 width) noexcept;
 
+    /** With autoMakeup, makeupGain becomes half the reduction a 0 dB level gets. */
+    void updateAutoMakeup() noexcept
+    {
+        if (autoMakeup)
+            makeupGain = Float4 (0.5f) * threshold * slope;
+    }
+
     // Look-ahead
     AlignedArray<Float4> lookAheadRing;
     Float4 ringSizeF { (float) ringSize };

@@ -16,7 +16,7 @@ void PDLCompressor::init()
     engine.writeIndex = 0;
     engine.readPosition = Float4();
     engine.autoMakeup = true;
-    engine.makeupGain = Float4 (0.5f) * engine.threshold * engine.slope;
+    engine.updateAutoMakeup();
     engine.setSampleRate (Float4 (44100.0f));
 
     sustain = 0.0f;
@@ -76,8 +76,7 @@ void PDLCompressor::snapSmoothing()
 {
     engine.setKnee (Float4 (2.0f));
     engine.setRatio (Float4 (10.0f));
-    if (engine.autoMakeup)
-        engine.makeupGain = Float4 (0.5f) * engine.threshold * engine.slope;
+    engine.updateAutoMakeup();
     outputSmoother.snap (outputSmoother.target);
 }
 
@@ -98,8 +97,7 @@ void PDLCompressor::process (Float4* frames, int numFrames)
     }
 
     engine.threshold = Float4 (-(sustain * 48.0f));
-    if (engine.autoMakeup)
-        engine.makeupGain = Float4 (0.5f) * engine.threshold * engine.slope;
+    engine.updateAutoMakeup();
 
     if (type < 0.5f)
     {

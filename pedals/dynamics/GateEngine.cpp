@@ -11,30 +11,25 @@ GateEngine::GateEngine() noexcept
     setSampleRate (Float4 (44100.0f));
 }
 
-Float4 GateEngine::coefficientFor (Float4 seconds) const noexcept
-{
-    return Float4 (1.0f) - Float4::exp (Float4 (-1.0f) / (seconds * sampleRate));
-}
-
 void GateEngine::setSampleRate (Float4 newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     sampleRateInt = (int) newSampleRate.getLane0();
-    attackCoefficient = coefficientFor (attackTime);
-    releaseCoefficient = coefficientFor (releaseTime);
+    attackCoefficient = detectorCoefficient (attackTime, sampleRate);
+    releaseCoefficient = detectorCoefficient (releaseTime, sampleRate);
     envelope = Float4();
 }
 
 void GateEngine::setAttackTime (Float4 seconds) noexcept
 {
     attackTime = seconds;
-    attackCoefficient = coefficientFor (seconds);
+    attackCoefficient = detectorCoefficient (seconds, sampleRate);
 }
 
 void GateEngine::setReleaseTime (Float4 seconds) noexcept
 {
     releaseTime = seconds;
-    releaseCoefficient = coefficientFor (seconds);
+    releaseCoefficient = detectorCoefficient (seconds, sampleRate);
 }
 
 void GateEngine::setRatio (float newRatio) noexcept

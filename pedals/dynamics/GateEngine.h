@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dsp/Float4.h"
+#include "pedals/dynamics/GainChangeDetector.h"
 
 namespace quelm
 {
@@ -48,15 +49,10 @@ struct GateEngine
         Float4::assignIfGreaterOrEqual (change, levelDb, kneeEnd, slope * overThreshold);
         Float4::assignIfLessOrEqual (change, level, Float4(), Float4());   // silence: no change (and no NaN)
 
-        const Float4 target = change * change;
-        const Float4 c = simdSelect (_mm_cmplt_ps (envelope, target), attackCoefficient, releaseCoefficient);
-        envelope = (Float4 (1.0f) - c) * envelope + c * target;
+        followSquaredChange (envelope, change * change, attackCoefficient, releaseCoefficient);
 
         return Float4::exp ((Float4::negate (Float4::sqrt (envelope)) / Float4 (20.0f)) * Float4 (kLn10Scalar));
     }
-
-private:
-    Float4 coefficientFor (Float4 seconds) const noexcept;
 };
 
 } // namespace quelm

@@ -1,10 +1,10 @@
-#include "dsp/FilterDesignLimits.h"
 #include "pedals/dynamics/GateMultibandPedal.h"
 
+#include "dsp/FilterDesignLimits.h"
+#include "pedals/board/NormalisedValue.h"
 #include "pedals/board/SampleRate.h"
 #include "pedals/dynamics/GateTimes.h"
 #include "pedals/dynamics/LaneAtomics.h"
-#include "pedals/board/NormalisedValue.h"
 
 namespace quelm
 {
@@ -52,10 +52,10 @@ void PDLMBGate::reset()
     clearLastGains();
 
     // The 6 kHz crossover lies above Nyquist below 12 kHz: keep every crossover under it.
-    const Float4 limit = Float4 (highestDesignFrequencyRatio) * sampleRate;
     bandSplitter.setSampleRate (sampleRate);
-    bandSplitter.setCrossovers (Float4::min (Float4 (200.0f), limit), Float4::min (Float4 (2000.0f), limit),
-                                Float4::min (Float4 (6000.0f), limit));
+    bandSplitter.setCrossovers (limitDesignFrequency (Float4 (200.0f), sampleRate),
+                                limitDesignFrequency (Float4 (2000.0f), sampleRate),
+                                limitDesignFrequency (Float4 (6000.0f), sampleRate));
     bandSplitter.reset();
 }
 

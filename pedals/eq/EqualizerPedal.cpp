@@ -64,6 +64,8 @@ void PDLEqualizer::reset()
 void PDLEqualizer::setSampleRate (float newSampleRate)
 {
     sampleRate = Float4 (sanePedalSampleRate (newSampleRate));
+    for (auto& designed : designedGains)
+        designed.forget();
 }
 
 void PDLEqualizer::setParameter (int index, float value)
@@ -114,7 +116,9 @@ void PDLEqualizer::process (Float4* frames, int numFrames)
         Float4 y = frames[i];
         for (int k = 0; k < numBands; ++k)
         {
-            filters[k].setCoefficients (design (bands[k], sampleRate, frequencies[k], Float4 (gainSmoothers[k].next())));
+            const float g = gainSmoothers[k].next();
+            if (designedGains[k].changed ({ g }))
+                filters[k].setCoefficients (design (bands[k], sampleRate, frequencies[k], Float4 (g)));
             y = filters[k].process (y);
         }
         frames[i] = y;

@@ -4,6 +4,7 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/ParamSmoother.h"
+#include "pedals/board/DesignInputs.h"
 #include "pedals/board/Pedal.h"
 
 namespace quelm
@@ -36,6 +37,9 @@ public:
     float gains[numBands] = { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
     ParamSmoother gainSmoothers[numBands];
     const float defaults[numBands] = { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
+
+    // A band is redesigned only when its gain moves (nothing else changes between rate changes).
+    DesignInputs<1> designedGains[numBands];
 };
 
 } // namespace quelm

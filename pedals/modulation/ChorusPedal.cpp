@@ -36,9 +36,7 @@ void PDLChorus::init()
 
 void PDLChorus::reset()
 {
-    // Same length: clears frames and positions, keeps the allocation and the delay.
-    if (line.ring != nullptr)
-        line.resize (line.size);
+    line.clear();
 }
 
 void PDLChorus::setSampleRate (float newSampleRate)

@@ -1,8 +1,8 @@
-#include "dsp/FilterDesignLimits.h"
 #include "pedals/modulation/FlangerPedal.h"
 
-#include "pedals/board/SampleRate.h"
+#include "dsp/FilterDesignLimits.h"
 #include "pedals/board/NormalisedValue.h"
+#include "pedals/board/SampleRate.h"
 
 #include <algorithm>
 #include <new>
@@ -36,9 +36,7 @@ void PDLFlanger::init()
 void PDLFlanger::reset()
 {
     lowPass.reset();
-
-    if (line.ring != nullptr)
-        line.resize (line.size);
+    line.clear();
 }
 
 void PDLFlanger::setSampleRate (float newSampleRate)
@@ -49,7 +47,6 @@ void PDLFlanger::setSampleRate (float newSampleRate)
     if (newSampleRate > 20000.0f)
         rateScale = Float4 (newSampleRate / 44100.0f);
 
-    maxToneCutoff = highestDesignFrequency (newSampleRate);
     designedCutoff = -1.0f;
 }
 
@@ -90,9 +87,7 @@ const char* PDLFlanger::getParameterName (int index)
 
 void PDLFlanger::snapSmoothing()
 {
-    if (line.ring != nullptr)
-        line.resize (line.size);
-
+    reset();
     setSampleRate (sampleRate.getLane0());
 
     for (int i = 0; i < 5; ++i)
@@ -100,14 +95,16 @@ void PDLFlanger::snapSmoothing()
         auto* s = smootherFor (i);
         s->snap (s->target);
     }
-
-    lowPass.reset();
 }
 
 void PDLFlanger::process (Float4* frames, int numFrames)
 {
     if (line.ring == nullptr)
         return;
+
+    // The tone cutoff stays below Nyquist (its top, 15 kHz, is above it at rates
+    // under 30 kHz, where the low-pass would turn unstable).
+    const float maxToneCutoff = highestDesignFrequency (sampleRate.getLane0());
 
     for (int i = 0; i < numFrames; ++i)
     {

@@ -1,7 +1,6 @@
 // Flanger: a very short swept delay with feedback and a low-pass on the delayed signal.
 #pragma once
 
-#include "dsp/FilterDesignLimits.h"
 #include "dsp/Biquad.h"
 #include "dsp/Float4.h"
 #include "dsp/ParamSmoother.h"
@@ -37,9 +36,6 @@ public:
     SineTableLfo lfo;
     float defaults[5] = { 0.5f, 0.5f, 0.6f, 0.7f, 0.6f };
 
-    // The tone cutoff stays below Nyquist (its top, 15 kHz, is above it at rates
-    // under 30 kHz, where the low-pass would turn unstable).
-    float maxToneCutoff = highestDesignFrequency (44100.0f);
     // Cutoff of the current tone design; it is redesigned only when the cutoff moves.
     float designedCutoff = -1.0f;
 

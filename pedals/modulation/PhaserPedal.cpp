@@ -1,8 +1,8 @@
-#include "dsp/FilterDesignLimits.h"
 #include "pedals/modulation/PhaserPedal.h"
 
-#include "pedals/board/SampleRate.h"
+#include "dsp/FilterDesignLimits.h"
 #include "pedals/board/NormalisedValue.h"
+#include "pedals/board/SampleRate.h"
 
 #include <cmath>
 #include <new>
@@ -57,7 +57,6 @@ void PDLPhaser::reset()
         s.sampleRate = sampleRate;
     }
 
-    sectionMaxFrequency = Float4 (highestDesignFrequencyRatio) * sampleRate;
     feedbackState = Float4();
     lowPass.reset();
 }
@@ -67,7 +66,6 @@ void PDLPhaser::setSampleRate (float newSampleRate)
     newSampleRate = sanePedalSampleRate (newSampleRate);
     // The sections keep their rate until the next reset, snapSmoothing or init.
     sampleRate = Float4 (newSampleRate);
-    lowPassMaxFrequency = Float4 (highestDesignFrequencyRatio) * sampleRate;
     designedCentre = -1.0f;
 }
 
@@ -115,6 +113,11 @@ void PDLPhaser::process (Float4* frames, int numFrames)
 
     const int k = activeSectionsFor (setting (5));
     const Float4 one (1.0f);
+
+    // Swept frequencies stay below Nyquist: at low rates the sweep's top (7.2 kHz) and
+    // the low-pass (up to 9.6 kHz) pass it and the sections would turn unstable.
+    const Float4 sectionMaxFrequency (highestDesignFrequency (stages[0].sampleRate.getLane0()));
+    const Float4 lowPassMaxFrequency (highestDesignFrequency (sampleRate.getLane0()));
 
     for (int i = 0; i < numFrames; ++i)
     {

@@ -2,7 +2,6 @@
 // and mixed with the dry signal.
 #pragma once
 
-#include "dsp/FilterDesignLimits.h"
 #include "dsp/Biquad.h"
 #include "dsp/Float4.h"
 #include "dsp/ParamSmoother.h"
@@ -54,10 +53,6 @@ public:
     Float4 feedbackState;
     float defaults[6] = { 0.25f, 0.5f, 0.5f, 0.3f, 0.5f, 0.8f };
 
-    // Swept frequencies stay below Nyquist: at low rates the sweep's top (7.2 kHz) and
-    // the low-pass (up to 9.6 kHz) pass it and the sections would turn unstable.
-    Float4 sectionMaxFrequency { highestDesignFrequency (44100.0f) };
-    Float4 lowPassMaxFrequency { highestDesignFrequency (44100.0f) };
     // Centre of the current low-pass design; redesigned only when the centre moves.
     float designedCentre = -1.0f;
 

@@ -17,9 +17,7 @@ void PDLVibrato::init()
 
 void PDLVibrato::reset()
 {
-    if (line.ring != nullptr)
-        line.resize (line.size);
-
+    line.clear();
     lfoPhase = Float4();
 }
 
@@ -32,8 +30,7 @@ const char* PDLVibrato::getParameterName (int index) { return controls.getParame
 void PDLVibrato::snapSmoothing()
 {
     // Clears the line but lets the LFO run on.
-    if (line.ring != nullptr)
-        line.resize (line.size);
+    line.clear();
 
     controls.snapSmoothing();
 }

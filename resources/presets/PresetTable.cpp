@@ -23,8 +23,6 @@ namespace
 
 constexpr int knobsPerSlot = 6;   // board parameters per slot
 
-static_assert (presetHostValues == numHostParameters, "a preset holds every host value");
-
 const char* const knobNames[numMainParameters] = {
     "gain", "output", "mix", "decay", "room", "low", "mid", "high", "presence", "boost", "width", "bypass",
 };

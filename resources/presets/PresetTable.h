@@ -3,6 +3,9 @@
 // it into the 188-byte preset resources and by the tools and tests that check them.
 #pragma once
 
+#include "engine/processor/MainParameterSpecs.h"
+#include "engine/processor/StateStream.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,9 +13,9 @@
 namespace quelm::presets
 {
 
-constexpr int presetHostValues = 40;
+constexpr int presetHostValues = numHostParameters;
 constexpr int presetSlots = 4;
-constexpr int presetBytesSize = 188;
+constexpr int presetBytesSize = StateLayout::presetSize;
 
 struct PresetRow
 {

@@ -10,7 +10,6 @@
 
 #include <random>
 #include <vector>
-#include <xmmintrin.h>
 
 using namespace quelm;
 
@@ -67,14 +66,6 @@ void expectBitIdentical (const MathFunction& f, const std::vector<float>& inputs
     }
     EXPECT_EQ (mismatches, 0) << f.name;
 }
-
-/** Runs a body with denormals flushed to zero (as on the audio thread), then restores the mode. */
-template <typename Body>
-void withFlushToZero (Body body)
-{
-    const ScopedFlushDenormals mode;
-    body();
-}
 }
 
 TEST (VectorMathBitExact, MatchesIndependentStepByStepVersion)
@@ -87,11 +78,9 @@ TEST (VectorMathBitExact, MatchesIndependentStepByStepVersion)
 TEST (VectorMathBitExact, MatchesWithDenormalsFlushedToZero)
 {
     const auto inputs = testInputs();
-    withFlushToZero ([&]
-    {
-        for (const auto& f : functions)
-            expectBitIdentical (f, inputs);
-    });
+    const ScopedFlushDenormals audioThreadMode;
+    for (const auto& f : functions)
+        expectBitIdentical (f, inputs);
 }
 
 // Pinned results: computed once with the step-by-step version above and written

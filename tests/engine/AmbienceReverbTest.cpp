@@ -761,7 +761,7 @@ TEST (AmbienceReverb, CombPairsOnEightLanesMatchAccumulate)
                 right[0][c].accumulate (inR.data(), sumR.data(), weight, n);
             }
 
-            DampedComb::accumulateStereoAvx (left[1], right[1], numCombs, in8, sum8, true, weight, n);
+            DampedComb::accumulateStereoAvx (left[1], right[1], numCombs, in8, sum8, weight, n);
 
             for (int i = 0; i < n; ++i)
             {

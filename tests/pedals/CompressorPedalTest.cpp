@@ -9,20 +9,6 @@ using namespace quelm::test;
 
 namespace
 {
-/** A Nyquist-rate square of the given peak: the 80 Hz sidechain high-pass passes it
-    unchanged, so the detector sees a constant level. */
-Frames nyquistFrames (int n, float amplitude)
-{
-    Frames frames ((std::size_t) n);
-    for (int i = 0; i < n; ++i)
-    {
-        const float s = (i & 1) != 0 ? -amplitude : amplitude;
-        frames[(std::size_t) i] = Float4 (s, s, 0.0f, 0.0f);
-    }
-    return frames;
-}
-
-double levelDb (float amplitude) { return 20.0 * std::log10 ((double) amplitude); }
 float amplitudeForDb (double db) { return (float) std::pow (10.0, db / 20.0); }
 
 /** 10:1 above the 2 dB knee; on the knee the quadratic joins both lines. */
@@ -47,7 +33,8 @@ struct Compressor
         pedal.snapSmoothing();
     }
 
-    /** Output gain in dB per frame of lane 0 for a Nyquist square of the given level. */
+    /** Output gain in dB per frame of lane 0 for a Nyquist tone: the 80 Hz sidechain
+        high-pass passes it unchanged, so the detector sees a constant level. */
     std::vector<double> gainDbTrace (const Frames& input)
     {
         Frames frames = input;
@@ -75,7 +62,7 @@ TEST (CompressorPedal, StaticCurveWithKneeAndMakeUp)
             Compressor c (sustain);
             const auto trace = c.gainDbTrace (nyquistFrames (48000, amplitudeForDb (level)));
 
-            const double expected = makeUp + expectedChangeDb (levelDb (amplitudeForDb (level)), threshold);
+            const double expected = makeUp + expectedChangeDb (toDb (amplitudeForDb (level)), threshold);
             EXPECT_NEAR (trace.back(), expected, 0.01) << "Sustain " << sustain << ", " << offset << " dB from the threshold";
         }
     }

@@ -160,3 +160,25 @@ TEST (DelayPedal, LineScalesWithTheRate)
     delay.snapSmoothing();
     EXPECT_EQ (delay.delayRamp.target.getLane0(), 96000.0f);
 }
+
+TEST (DelayPedal, ALowerRateKeepsTheRunningGlideInsideTheShorterLine)
+{
+    PDLDelay delay;
+    prepareAsSelected (delay, 96000.0f);
+    delay.setParameter (0, 1.0f);
+    delay.snapSmoothing();
+
+    // No snap after the rate change: the next block must read inside the new line.
+    delay.setSampleRate (8000.0f);
+    const float longest = (float) (delay.line.size - 1);
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        EXPECT_LE (delay.delayRamp.current.lane (lane), longest);
+        EXPECT_LE (delay.delayRamp.target.lane (lane), longest);
+    }
+
+    Frames frames (512, Float4 (0.5f, 0.5f, 0.0f, 0.0f));
+    delay.process (frames.data(), (int) frames.size());
+    for (const auto& f : frames)
+        ASSERT_TRUE (std::isfinite (f.getLane0()) && std::isfinite (f.getLane1()));
+}

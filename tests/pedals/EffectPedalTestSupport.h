@@ -28,18 +28,6 @@ inline Frames stereoSineFrames (int n, double leftHz, double rightHz, float ampl
     return frames;
 }
 
-/** ±amplitude alternating on both sides: a Nyquist tone whose magnitude never dips. */
-inline Frames nyquistFrames (int n, float amplitude)
-{
-    Frames frames ((std::size_t) n);
-    for (int i = 0; i < n; ++i)
-    {
-        const float v = (i & 1) ? -amplitude : amplitude;
-        frames[(std::size_t) i] = Float4 (v, v, 0.0f, 0.0f);
-    }
-    return frames;
-}
-
 /** The largest magnitude in any lane. */
 inline double peakOfAllLanes (const Frames& frames)
 {

@@ -26,14 +26,10 @@ std::unique_ptr<Pedal> makeGate (bool multiband, float threshold, float release)
     else
         gate = std::make_unique<PDLGate>();
 
-    gate->init();
-    const int releaseIndex = multiband ? 4 : 1;
-    for (int i = 0; i < releaseIndex; ++i)
-        gate->setParameter (i, threshold);
-    gate->setParameter (releaseIndex, release);
-    gate->setSampleRate (rate);
-    gate->reset();
-    gate->snapSmoothing();
+    if (multiband)
+        prepareWithKnobs (*gate, { threshold, threshold, threshold, threshold, release }, rate);
+    else
+        prepareWithKnobs (*gate, { threshold, release }, rate);
     return gate;
 }
 
@@ -177,12 +173,7 @@ TEST (MultibandGate, GatesEachBandOfEachChannelOnItsOwn)
     {
         SCOPED_TRACE (::testing::Message() << "left " << c.leftPasses << " right " << c.rightPasses);
         PDLMBGate gate;
-        gate.init();
-        for (int b = 0; b < 4; ++b)
-            gate.setParameter (b, c.thresholds[b]);
-        gate.setSampleRate (rate);
-        gate.reset();
-        gate.snapSmoothing();
+        prepareWithKnobs (gate, { c.thresholds[0], c.thresholds[1], c.thresholds[2], c.thresholds[3] }, rate);
 
         auto frames = stereoSineFrames (22050, 50.0, 15000.0, 0.1f, rate);
         const auto input = frames;
@@ -237,11 +228,7 @@ TEST (MultibandGate, OpenBandsSumToTheCrossoverReconstruction)
 TEST (GateReadout, HoldsTheLastFramesGainAndSurvivesAnEmptyBlock)
 {
     PDLGate gate;
-    gate.init();
-    gate.setParameter (0, 0.75f);
-    gate.setSampleRate (rate);
-    gate.reset();
-    gate.snapSmoothing();
+    prepareWithKnobs (gate, { 0.75f }, rate);
     EXPECT_EQ (gate.getLastGain().lane (0), 0.0f);
 
     auto loud = nyquistFrames (4096, 0.5f);
@@ -262,12 +249,7 @@ TEST (GateReadout, HoldsTheLastFramesGainAndSurvivesAnEmptyBlock)
 TEST (GateReadout, MultibandMeanAveragesTheTwoSides)
 {
     PDLMBGate gate;
-    gate.init();
-    for (int b = 0; b < 4; ++b)
-        gate.setParameter (b, 0.75f);
-    gate.setSampleRate (rate);
-    gate.reset();
-    gate.snapSmoothing();
+    prepareWithKnobs (gate, { 0.75f, 0.75f, 0.75f, 0.75f }, rate);
 
     // Loud treble on the left only.
     auto frames = nyquistFrames (4096, 0.5f);

@@ -50,9 +50,7 @@ SweptDelay makeSweptDelay (const DelayRangeCase& c)
         {
             auto p = std::make_unique<PDLChorus>();
             s.line = &p->line;
-            p->init();
-            p->setParameter (0, 1.0f);   // 5 Hz
-            p->setParameter (1, c.amount);
+            prepareWithKnobs (*p, { 1.0f, c.amount }, c.sampleRate);   // 5 Hz
             s.low = 1.0;
             s.high = 1.0 + 200.0 * scale * c.amount;
             s.framesPerCycle = (int) (sr / 5.0);
@@ -63,9 +61,7 @@ SweptDelay makeSweptDelay (const DelayRangeCase& c)
         {
             auto p = std::make_unique<PDLFlanger>();
             s.line = &p->line;
-            p->init();
-            p->setParameter (0, 1.0f);   // 1 Hz
-            p->setParameter (1, c.amount);
+            prepareWithKnobs (*p, { 1.0f, c.amount }, c.sampleRate);   // 1 Hz
             s.low = 15.0 * scale;
             s.high = s.low + 200.0 * scale * c.amount;
             s.framesPerCycle = (int) sr;
@@ -76,10 +72,7 @@ SweptDelay makeSweptDelay (const DelayRangeCase& c)
         {
             auto p = std::make_unique<PDLVibrato>();
             s.line = &p->line;
-            p->init();
-            p->setParameter (0, c.amount);
-            p->setParameter (1, 1.0f);   // 10 Hz
-            p->setParameter (2, 0.3f);
+            prepareWithKnobs (*p, { c.amount, 1.0f, 0.3f }, c.sampleRate);   // 10 Hz
             s.low = 1.0;
             s.high = 1.0 + 0.002 * sr * c.amount;
             s.framesPerCycle = (int) (sr / 10.0);
@@ -88,9 +81,6 @@ SweptDelay makeSweptDelay (const DelayRangeCase& c)
         }
     }
 
-    s.pedal->setSampleRate (c.sampleRate);
-    s.pedal->reset();
-    s.pedal->snapSmoothing();
     return s;
 }
 
@@ -166,13 +156,7 @@ TEST (FlangerPedal, FeedbackSetsTheSteadyStateGain)
     {
         SCOPED_TRACE (feedback);
         PDLFlanger flanger;
-        flanger.init();
-        const float knobs[] = { 0.0f, 0.0f, feedback, 1.0f, 1.0f };   // frozen, fixed 15-frame delay
-        for (int i = 0; i < 5; ++i)
-            flanger.setParameter (i, knobs[i]);
-        flanger.setSampleRate (44100.0f);
-        flanger.reset();
-        flanger.snapSmoothing();
+        prepareWithKnobs (flanger, { 0.0f, 0.0f, feedback, 1.0f, 1.0f }, 44100.0f);   // frozen, fixed 15-frame delay
 
         Frames frames ((size_t) 22050, Float4 (1.0f, 1.0f, 0.0f, 0.0f));
         processInBlocks (flanger, frames, 512);
@@ -197,13 +181,7 @@ TEST (FlangerPedal, ToneLowPassesOnlyTheDelayedSignal)
     {
         SCOPED_TRACE (::testing::Message() << "tone " << c.tone << " mix " << c.mix);
         PDLFlanger flanger;
-        flanger.init();
-        const float knobs[] = { 0.0f, 0.0f, 0.0f, c.tone, c.mix };
-        for (int i = 0; i < 5; ++i)
-            flanger.setParameter (i, knobs[i]);
-        flanger.setSampleRate (44100.0f);
-        flanger.reset();
-        flanger.snapSmoothing();
+        prepareWithKnobs (flanger, { 0.0f, 0.0f, 0.0f, c.tone, c.mix }, 44100.0f);
 
         auto frames = stereoSineFrames (22050, 5000.0, 5000.0, 0.5f, 44100.0f);
         const auto input = frames;
@@ -217,11 +195,7 @@ TEST (FlangerPedal, ToneLowPassesOnlyTheDelayedSignal)
 TEST (VibratoPedal, AmountZeroDelaysByExactlyOneFrame)
 {
     PDLVibrato vibrato;
-    vibrato.init();
-    vibrato.setParameter (0, 0.0f);
-    vibrato.setSampleRate (48000.0f);
-    vibrato.reset();
-    vibrato.snapSmoothing();
+    prepareWithKnobs (vibrato, { 0.0f });
 
     auto frames = noiseFrames (2000, 0.5f);
     const auto input = frames;

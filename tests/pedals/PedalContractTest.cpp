@@ -60,8 +60,6 @@ protected:
     {
         pedal = createPedal (GetParam());
         pedal->init();
-        if (GetParam() != 0 && std::string (pedal->getName()) == "EMPTY")
-            GTEST_SKIP() << "type " << GetParam() << " is not built yet";
     }
 
     const TypeRow& row() const { return typeTable()[(std::size_t) GetParam()]; }

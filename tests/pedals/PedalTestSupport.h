@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
-#include <xmmintrin.h>
 
 namespace quelm::test
 {
@@ -24,6 +24,19 @@ constexpr double twoPi = 6.283185307179586;
 inline void prepareAsSelected (Pedal& pedal, float rate = testRate)
 {
     pedal.init();
+    pedal.setSampleRate (rate);
+    pedal.reset();
+    pedal.snapSmoothing();
+}
+
+/** Knobs 0, 1, ... set on an initialised pedal before the rate, reset and snap: the
+    order in which the board's prepare finds the knobs a host or a state has set. */
+inline void prepareWithKnobs (Pedal& pedal, std::initializer_list<float> knobs, float rate = testRate)
+{
+    pedal.init();
+    int index = 0;
+    for (float value : knobs)
+        pedal.setParameter (index++, value);
     pedal.setSampleRate (rate);
     pedal.reset();
     pedal.snapSmoothing();
@@ -56,6 +69,18 @@ inline Frames sineFrames (int n, double frequency, float amplitude, float rate =
     {
         const auto s = (float) (amplitude * std::sin (twoPi * frequency * i / rate));
         frames[(std::size_t) i] = Float4 (s, s, 0.0f, 0.0f);
+    }
+    return frames;
+}
+
+/** ±amplitude alternating on both sides: a Nyquist tone whose magnitude never dips. */
+inline Frames nyquistFrames (int n, float amplitude)
+{
+    Frames frames ((std::size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = (i & 1) ? -amplitude : amplitude;
+        frames[(std::size_t) i] = Float4 (v, v, 0.0f, 0.0f);
     }
     return frames;
 }

@@ -12,13 +12,6 @@ using namespace quelm::test;
 
 namespace
 {
-void setKnobs (PDLPhaser& phaser, float lfoFreq, float depth, float center, float feedback, float mix, float stages)
-{
-    const float knobs[] = { lfoFreq, depth, center, feedback, mix, stages };
-    for (int i = 0; i < 6; ++i)
-        phaser.setParameter (i, knobs[i]);
-}
-
 int sectionsThatRan (const PDLPhaser& phaser)
 {
     // reset() clears every section's coefficients; a section that ran has c0 > 0.
@@ -80,11 +73,8 @@ TEST (PhaserPedal, NotchMovesWithTheLfo)
     {
         SCOPED_TRACE (p.sectionHz);
         PDLPhaser phaser;
-        phaser.init();
-        setKnobs (phaser, 0.0f, 1.0f, 1.0f, 0.0f, 0.5f, 0.0f);
-        phaser.setSampleRate (44100.0f);
-        phaser.reset();
-        phaser.snapSmoothing();
+        // LFO Freq, LFO Depth, Center, Feedback, Mix, Stages.
+        prepareWithKnobs (phaser, { 0.0f, 1.0f, 1.0f, 0.0f, 0.5f, 0.0f }, 44100.0f);
         phaser.lfo.phase = Float4 (p.lfoEntry);
 
         Frames frames ((size_t) 8192);
@@ -107,11 +97,7 @@ TEST (PhaserPedal, FullFeedbackStaysStableAndDecays)
     {
         SCOPED_TRACE (rate);
         PDLPhaser phaser;
-        phaser.init();
-        setKnobs (phaser, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
-        phaser.setSampleRate (rate);
-        phaser.reset();
-        phaser.snapSmoothing();
+        prepareWithKnobs (phaser, { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f }, rate);
 
         auto noise = noiseFrames ((int) rate * 2, 1.0f);
         processInBlocks (phaser, noise, 1024);

@@ -12,13 +12,6 @@ using namespace quelm::test;
 
 namespace
 {
-void setKnobs (PDLSuperDistortion& pedal, float input, float drive, float output, float harmonics, float type)
-{
-    const float knobs[] = { input, drive, output, harmonics, type };
-    for (int i = 0; i < 5; ++i)
-        pedal.setParameter (i, knobs[i]);
-}
-
 /** RMS of each band of the pedal's own splitter for a sine of the given frequency. */
 std::array<double, 4> bandLevels (PDLSuperDistortion& pedal, float sampleRate, double hz)
 {
@@ -73,11 +66,8 @@ TEST (SuperDistortion, SplitsIntoBandsAt200And800And3200Hz)
 Frames distort (float type, const Frames& input)
 {
     PDLSuperDistortion pedal;
-    pedal.init();
-    setKnobs (pedal, 0.5f, 0.3f, 0.8f, 0.5f, type);
-    pedal.setSampleRate (44100.0f);
-    pedal.reset();
-    pedal.snapSmoothing();
+    // Input, Drive, Output, Harmonics, Type.
+    prepareWithKnobs (pedal, { 0.5f, 0.3f, 0.8f, 0.5f, type }, 44100.0f);
 
     auto frames = input;
     processInBlocks (pedal, frames, 512);
@@ -108,11 +98,7 @@ TEST (SuperDistortion, OutputStaysInsideTheSoftClipper)
         {
             SCOPED_TRACE (::testing::Message() << "type " << type << " drive " << drive);
             PDLSuperDistortion pedal;
-            pedal.init();
-            setKnobs (pedal, 1.0f, drive, 1.0f, 1.0f, type);
-            pedal.setSampleRate (48000.0f);
-            pedal.reset();
-            pedal.snapSmoothing();
+            prepareWithKnobs (pedal, { 1.0f, drive, 1.0f, 1.0f, type });
 
             auto frames = noiseFrames (48000, 4.0f);
             processInBlocks (pedal, frames, 480);

@@ -1,5 +1,5 @@
 // What the deliverable tests share: the framework's runtime for a test suite, a fixture
-// that loads the deliverable its parameter names, and state-building helpers.
+// that loads the deliverable, its parameters without a wrapper's bypass, and a test tone.
 #pragma once
 
 #include "tools/host/PluginHosting.h"
@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,14 +24,6 @@ inline juce::Array<juce::AudioProcessorParameter*> processorParameters (juce::Au
         if (p != plugin.getBypassParameter())
             result.add (p);
     return result;
-}
-
-/** Appends word as four little-endian bytes, as the saved state stores it. */
-inline void appendWord (juce::MemoryBlock& block, std::uint32_t word)
-{
-    const std::uint8_t bytes[4] = { (std::uint8_t) word, (std::uint8_t) (word >> 8), (std::uint8_t) (word >> 16),
-                                    (std::uint8_t) (word >> 24) };
-    block.append (bytes, 4);
 }
 
 /** Channels 0..numChannels-1 of buffer: amplitude × sin (2π f t), f = hz + hzPerChannel × channel,

@@ -5,11 +5,11 @@
 #include "PresetTable.h"
 
 #include "engine/processor/FactoryPresetTable.h"
+#include "engine/processor/StateStream.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,8 +30,9 @@ juce::MemoryBlock hostStateOf (const PresetRow& row)
 {
     const auto bytes = quelm::presets::presetBytes (row);
     juce::MemoryBlock state (bytes.data(), bytes.size());
+    quelm::StateWriter<juce::MemoryBlock> out (state);
     for (int word : { row.category, row.position, 0 })
-        quelm::test::appendWord (state, (std::uint32_t) word);
+        out.writeInt32 (word);
     return state;
 }
 

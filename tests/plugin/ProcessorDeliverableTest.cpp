@@ -3,11 +3,11 @@
 
 #include "DeliverableTestSupport.h"
 
+#include "engine/processor/StateStream.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -29,19 +29,15 @@ const Format formats[] = {
 juce::MemoryBlock makeState (const int (&pedalTypes)[4])
 {
     juce::MemoryBlock state;
+    quelm::StateWriter<juce::MemoryBlock> out (state);
     for (int i = 0; i < 40; ++i)
-    {
-        const float value = i < 12 ? 0.05f + 0.075f * (float) i : (i < 36 ? 0.5f : 0.0f);
-        std::uint32_t w;
-        std::memcpy (&w, &value, 4);
-        appendWord (state, w);
-    }
+        out.writeFloat (i < 12 ? 0.05f + 0.075f * (float) i : (i < 36 ? 0.5f : 0.0f));
     for (int v : { 13, 8, 4 })
-        appendWord (state, (std::uint32_t) v);
+        out.writeInt32 (v);
     for (int t : pedalTypes)
-        appendWord (state, (std::uint32_t) t);
+        out.writeInt32 (t);
     for (int v : { 9, 6, 1 })
-        appendWord (state, (std::uint32_t) v);
+        out.writeInt32 (v);
     return state;
 }
 

@@ -3,9 +3,7 @@
 
 #include "ProcessorTestSupport.h"
 
-#include "engine/processor/FactoryPresetTable.h"
 #include "engine/processor/StateStream.h"
-#include "resources/ResourceLookup.h"
 
 #include <cstdint>
 #include <cstring>

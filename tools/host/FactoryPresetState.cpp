@@ -1,21 +1,11 @@
 #include "tools/host/FactoryPresetState.h"
 
 #include "engine/processor/FactoryPresetTable.h"
+#include "engine/processor/StateStream.h"
 #include "resources/ResourceLookup.h"
 
 namespace quelm::host
 {
-
-namespace
-{
-    constexpr std::size_t presetSize = 188;
-
-    void appendInt32 (juce::MemoryBlock& block, int value)
-    {
-        const auto le = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (value));
-        block.append (&le, sizeof le);
-    }
-}
 
 FactoryPresetState makeFactoryPresetState (const juce::String& category, const juce::String& name)
 {
@@ -32,14 +22,15 @@ FactoryPresetState makeFactoryPresetState (const juce::String& category, const j
             const auto resourceName = juce::String (presetResourceNames[c][i]) + presetResourceSuffix;
             const auto resource = findResource (resourceName.toRawUTF8());
 
-            if (resource.data == nullptr || resource.size != presetSize)
+            if (resource.data == nullptr || resource.size != (std::size_t) StateLayout::presetSize)
                 return { {}, "the preset resource " + resourceName + " is missing or has the wrong size" };
 
             FactoryPresetState result;
-            result.state.append (resource.data, resource.size);
-            appendInt32 (result.state, c);
-            appendInt32 (result.state, i);
-            appendInt32 (result.state, 0);
+            StateWriter<juce::MemoryBlock> out (result.state);
+            out.writeBytes (resource.data, resource.size);
+            out.writeInt32 (c);
+            out.writeInt32 (i);
+            out.writeInt32 (0);
             return result;
         }
 

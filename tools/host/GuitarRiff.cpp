@@ -108,16 +108,19 @@ std::vector<float> synthesizeGuitarRiff (double sampleRate)
         }
     }
 
+    normalisePeak (out, 0.316f); // -10 dBFS
+    return out;
+}
+
+void normalisePeak (std::vector<float>& signal, float target)
+{
     float peak = 0.0f;
-    for (float sample : out)
+    for (float sample : signal)
         peak = std::max (peak, std::abs (sample));
 
-    const float target = 0.316f; // -10 dBFS
     if (peak > 0.0f)
-        for (auto& sample : out)
+        for (auto& sample : signal)
             sample *= target / peak;
-
-    return out;
 }
 
 } // namespace quelm::host

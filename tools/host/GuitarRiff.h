@@ -11,4 +11,7 @@ namespace quelm::host
 // -10 dBFS. Always the same samples for the same rate.
 std::vector<float> synthesizeGuitarRiff (double sampleRate);
 
+// Scales the signal so that its largest |sample| is `target`; silence stays silent.
+void normalisePeak (std::vector<float>& signal, float target);
+
 } // namespace quelm::host

@@ -66,16 +66,6 @@ void fingerNote (std::vector<float>& out, double sampleRate, const BassNote& not
     }
 }
 
-void normalisePeak (std::vector<float>& signal, float target)
-{
-    float peak = 0.0f;
-    for (float s : signal)
-        peak = std::max (peak, std::abs (s));
-    if (peak > 0.0f)
-        for (auto& s : signal)
-            s *= target / peak;
-}
-
 } // namespace
 
 Instrument instrumentOfCategory (int category) noexcept
@@ -95,7 +85,7 @@ std::vector<float> synthesizeBassLine (double sampleRate)
     for (const auto& note : bassLine)
         fingerNote (out, sampleRate, note);
 
-    normalisePeak (out, 0.316f);   // -10 dBFS
+    host::normalisePeak (out, 0.316f);   // -10 dBFS
     return out;
 }
 

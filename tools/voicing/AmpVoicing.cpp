@@ -6,6 +6,7 @@
 #include "dsp/ScopedFlushDenormals.h"
 #include "engine/amp/AmpEngine.h"
 #include "engine/eq/EQProcessor.h"
+#include "engine/processor/MainParameterSpecs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,13 +109,16 @@ AmpMeasureOptions AmpMeasureOptions::quick()
 
 AmpTone AmpTone::fromHostValues (float p5, float p6, float p7, float p8)
 {
-    // Rows LOW, MID, HIGH span -24..24 dB, presence -18..18 dB; LOW and MID sit 3 dB lower,
-    // presence 2 dB higher.
+    // As the processor maps them: LOW and MID sit 3 dB below their rows, presence 2 dB above.
+    const auto row = [] (int index, float normalised)
+    {
+        return ParameterSpec::denormalise (mainParameterSpecs[index], normalised);
+    };
     AmpTone t;
-    t.presenceDb = ((18.0f - -18.0f) * p8 + -18.0f) + 2.0f;
-    t.lowDb = ((24.0f - -24.0f) * p5 + -24.0f) - 3.0f;
-    t.midDb = ((24.0f - -24.0f) * p6 + -24.0f) - 3.0f;
-    t.highDb = (24.0f - -24.0f) * p7 + -24.0f;
+    t.presenceDb = row (ampPresenceParameter, p8) + 2.0f;
+    t.lowDb = row (ampLowParameter, p5) - 3.0f;
+    t.midDb = row (ampMidParameter, p6) - 3.0f;
+    t.highDb = row (ampHighParameter, p7);
     return t;
 }
 

@@ -1,12 +1,14 @@
 #include "ShaperVoicing.h"
 
+#include "RecordReaders.h"
 #include "SignalAnalysis.h"
+
+#include "engine/amp/PowerTable.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace quelm::voicing
 {
@@ -14,20 +16,16 @@ namespace quelm::voicing
 std::vector<float> inflateShaperSet (const unsigned char* data, std::size_t size)
 {
     // One byte more than expected, so a longer stream shows up as a size mismatch.
-    std::vector<unsigned char> bytes (inflatedShaperSetBytes + 1);
+    std::vector<unsigned char> bytes (shaperTableSetBytes + 1);
     uLongf length = (uLongf) bytes.size();
     const int result = uncompress (bytes.data(), &length, data, (uLong) size);
 
-    if (result != Z_OK || length != inflatedShaperSetBytes)
+    if (result != Z_OK || length != shaperTableSetBytes)
         return {};
 
-    std::vector<float> values (inflatedShaperSetBytes / 4);
+    std::vector<float> values (shaperTableSetBytes / 4);
     for (std::size_t i = 0; i < values.size(); ++i)
-    {
-        const unsigned char* p = bytes.data() + 4 * i;
-        const uint32_t word = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
-        std::memcpy (&values[i], &word, sizeof (float));
-    }
+        values[i] = readFloatLE (bytes.data() + 4 * i);
     return values;
 }
 
@@ -42,7 +40,7 @@ ShaperSetReport measureShaperSet (const std::string& name, const unsigned char* 
     if (! report.sizeOk)
         return report;
 
-    auto entry = [&] (int band, int i) { return values[(std::size_t) (4 * (shaperEntries * (band % 4) + i) + band / 4)]; };
+    auto entry = [&] (int band, int i) { return values[(std::size_t) (4 * (powerTableSize * (band % 4) + i) + band / 4)]; };
 
     report.entryZeroIsZero = true;
     report.nonDecreasing = true;
@@ -52,7 +50,7 @@ ShaperSetReport measureShaperSet (const std::string& name, const unsigned char* 
     {
         report.entryZeroIsZero = report.entryZeroIsZero && entry (band, 0) == 0.0f;
 
-        for (int i = 0; i < shaperEntries; ++i)
+        for (int i = 0; i < powerTableSize; ++i)
         {
             const float v = entry (band, i);
             report.finite = report.finite && std::isfinite (v);
@@ -79,7 +77,7 @@ ShaperSetReport measureShaperSet (const std::string& name, const unsigned char* 
         }
 
         report.compressionAtHalfDb[band] = toDb (entry (band, 32767) / (32767 / 65534.0) / smallGain);
-        report.offsetDb[band] = 0.12 * values[(std::size_t) (4 * 4 * shaperEntries + 4 * (band % 4) + band / 4)];
+        report.offsetDb[band] = 0.12 * values[(std::size_t) (4 * 4 * powerTableSize + 4 * (band % 4) + band / 4)];
     }
 
     double smallest = 1e9;
@@ -87,7 +85,7 @@ ShaperSetReport measureShaperSet (const std::string& name, const unsigned char* 
         for (int b = a + 1; b < 4; ++b)
         {
             double largest = 0.0;
-            for (int i = 0; i < shaperEntries; ++i)
+            for (int i = 0; i < powerTableSize; ++i)
                 for (int lane = 0; lane < 4; ++lane)
                     largest = std::max (largest, (double) std::fabs (entry (4 * lane + a, i) - entry (4 * lane + b, i)));
             smallest = std::min (smallest, largest);

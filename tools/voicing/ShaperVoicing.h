@@ -8,11 +8,8 @@
 namespace quelm::voicing
 {
 
-constexpr std::size_t inflatedShaperSetBytes = 4194368;
-constexpr int shaperEntries = 65536;
-
 /** The inflated set as floats (table s, entry i, lane L at 4·(65536·s + i) + L; then 16 offsets).
-    Empty when the stream does not inflate to exactly 4194368 bytes. */
+    Empty when the stream does not inflate to exactly shaperTableSetBytes. */
 std::vector<float> inflateShaperSet (const unsigned char* data, std::size_t size);
 
 struct ShaperSetReport
