@@ -50,7 +50,9 @@ namespace
         const bool lightBody = luminance (body) > 0.2f;
 
         // Skirt: a darker ribbed ring. Many ribs, so it reads the same at any angle.
-        const Colour skirt = body.darker (lightBody ? 0.55f : 0.35f);
+        // Coloured caps sit on a skirt that leans to dark grey, so the colour
+        // stays on the cap.
+        const Colour skirt = body.darker (lightBody ? 0.55f : 0.35f).interpolatedWith (rgb (0x3A3936), lightBody ? 0.6f : 0.0f);
         g.setGradientFill (ColourGradient (skirt.brighter (0.15f), centre, skirt.darker (0.3f),
                                            centre.translated (radius, 0.0f), true));
         g.fillPath (circle (centre, radius));

@@ -127,19 +127,24 @@ namespace
     // The title's box: in the first free band below the header, centred if
     // it fits there, else against the left or the right edge. Empty when
     // there is no room at all.
-    Rectangle<float> placeTitleAbove (FacePlan& plan, const Lettering& title, float lowestTop)
+    // `centreInBand`: move the title down to the middle of the free band it
+    // found, rather than against its top.
+    Rectangle<float> placeTitleAbove (FacePlan& plan, const Lettering& title, float lowestTop, bool centreInBand)
     {
         const float width = letteringWidth (title);
         const float lefts[] = { faceWidth * 0.5f - width * 0.5f, 11.0f, faceWidth - 11.0f - width };
+        const auto boxAt = [&] (float left, float y) { return Rectangle<float> (left, y, width, title.capHeight); };
         for (float y = headerHeight + 5.0f; y <= lowestTop; y += 1.0f)
             for (const float left : lefts)
             {
-                const Rectangle<float> box (left, y, width, title.capHeight);
-                if (plan.isFree (box.expanded (3.0f)))
-                {
-                    plan.taken.push_back (box.expanded (3.0f));
-                    return box;
-                }
+                if (! plan.isFree (boxAt (left, y).expanded (3.0f)))
+                    continue;
+                float last = y;
+                while (centreInBand && plan.isFree (boxAt (left, last + 1.0f).expanded (3.0f)))
+                    last += 1.0f;
+                const auto box = boxAt (left, std::floor ((y + last) * 0.5f));
+                plan.taken.push_back (box.expanded (3.0f));
+                return box;
             }
         return {};
     }
@@ -149,18 +154,18 @@ namespace
     Rectangle<float> placeTitle (FacePlan& plan, Lettering& title)
     {
         const float topZone = headerHeight + 30.0f;
-        auto box = placeTitleAbove (plan, title, topZone);
+        auto box = placeTitleAbove (plan, title, topZone, false);
         if (box.isEmpty())
         {
             auto smaller = title;
             smaller.capHeight = 8.0f;
             smaller.tracking = 0.08f;
-            box = placeTitleAbove (plan, smaller, topZone);
+            box = placeTitleAbove (plan, smaller, topZone, false);
             if (! box.isEmpty())
                 title = smaller;
         }
         if (box.isEmpty())
-            box = placeTitleAbove (plan, title, faceHeight - 20.0f);
+            box = placeTitleAbove (plan, title, faceHeight - 20.0f, true);
         return box;
     }
 

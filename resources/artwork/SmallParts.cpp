@@ -204,14 +204,14 @@ namespace
     {
         // A chevron inside the middle 14 x 38 (the only part the buttons show).
         const Point<float> centre (14.0f, 21.5f);
-        const float halfHeight = 6.5f, width = 5.0f;
+        const float halfHeight = 8.0f, width = 6.0f;
         const float dir = next ? 1.0f : -1.0f;
         Path chevron;
         chevron.startNewSubPath (centre.x - dir * width * 0.5f, centre.y - halfHeight);
         chevron.lineTo (centre.x + dir * width * 0.5f, centre.y);
         chevron.lineTo (centre.x - dir * width * 0.5f, centre.y + halfHeight);
         Path stroke;
-        PathStrokeType (2.4f, PathStrokeType::mitered, PathStrokeType::rounded).createStrokedPath (stroke, chevron);
+        PathStrokeType (2.6f, PathStrokeType::mitered, PathStrokeType::rounded).createStrokedPath (stroke, chevron);
         if (light)
         {
             c.g.setColour (Colours::black.withAlpha (0.6f));
