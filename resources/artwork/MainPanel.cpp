@@ -9,7 +9,7 @@
 #include "Lettering.h"
 #include "SmallParts.h"
 
-#include "editor/layout/EditorLayout.h"
+#include "LayoutRects.h"
 
 #include <cmath>
 
@@ -20,11 +20,6 @@ namespace lay = quelm::layout;
 
 namespace
 {
-    Rectangle<float> toRect (const lay::Rect& r)
-    {
-        return { (float) r.x, (float) r.y, (float) r.w, (float) r.h };
-    }
-
     const Colour ink = rgb (0xE6DFCC);       // printing on the dark plates
     const Colour dimInk = rgb (0xA39C8C);    // scales and small marks
     const Colour plateTop = rgb (0x3D3934);
@@ -63,19 +58,6 @@ namespace
         Path whole;
         whole.addRectangle (all);
         grain (c, whole, 11u, 0.07f);
-    }
-
-    void screw (Canvas& c, Point<float> centre)
-    {
-        const float r = 2.6f;
-        softShadow (c, circle (centre, r), { 0.5f, 0.8f }, 1.0f, Colours::black.withAlpha (0.6f));
-        c.g.setGradientFill (ColourGradient (rgb (0xB9B4AA), centre.translated (-1.2f, -1.2f), rgb (0x45413B),
-                                             centre.translated (r, r), true));
-        c.g.fillPath (circle (centre, r));
-        Path slot;
-        slot.addRectangle (centre.x - r * 0.75f, centre.y - 0.35f, r * 1.5f, 0.7f);
-        c.g.setColour (Colours::black.withAlpha (0.65f));
-        c.g.fillPath (slot, AffineTransform::rotation (0.6f, centre.x, centre.y));
     }
 
     void plate (Canvas& c, const Path& shape, std::uint32_t seed)
@@ -256,12 +238,12 @@ namespace
         plate (c, ambShape, 23u);
         for (const auto& p : { ampPlate, cabinetPlate })
             for (const auto& corner : { p.getTopLeft(), p.getTopRight(), p.getBottomLeft(), p.getBottomRight() })
-                screw (c, corner + Point<float> (corner.x < p.getCentreX() ? 6.5f : -6.5f,
+                screw (c, 2.6f, false, corner + Point<float> (corner.x < p.getCentreX() ? 6.5f : -6.5f,
                                                  corner.y < p.getCentreY() ? 6.5f : -6.5f));
         // (None at its bottom left: the small-room option sits there.)
-        screw (c, { 266 + 6.5f, 236 + 6.5f });
-        screw (c, { 700 - 6.5f, 360 - 6.5f });
-        screw (c, { 489 - 6.5f, 236 + 6.5f });
+        screw (c, 2.6f, false, { 266 + 6.5f, 236 + 6.5f });
+        screw (c, 2.6f, false, { 700 - 6.5f, 360 - 6.5f });
+        screw (c, 2.6f, false, { 489 - 6.5f, 236 + 6.5f });
 
         recess (c, roundedRect (pedalBay(), 6.0f), rgb (0x141311));
 

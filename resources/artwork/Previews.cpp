@@ -2,7 +2,7 @@
 
 #include "Lettering.h"
 
-#include "editor/layout/PedalFaceLayout.h"
+#include "LayoutRects.h"
 
 #include <algorithm>
 #include <map>
@@ -14,11 +14,6 @@ namespace lay = quelm::layout;
 
 namespace
 {
-    Rectangle<float> toRect (const lay::Rect& r)
-    {
-        return { (float) r.x, (float) r.y, (float) r.w, (float) r.h };
-    }
-
     // Rendered images by name and density, each made once.
     class ImageCache
     {
