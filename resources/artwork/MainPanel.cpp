@@ -25,14 +25,38 @@ namespace
     const Colour plateTop = rgb (0x3D3934);
     const Colour plateBottom = rgb (0x2B2825);
 
-    // Plates and the pedal bay.
-    const Rectangle<float> ampPlate { 4, 4, 488, 228 };
-    const Rectangle<float> cabinetPlate { 4, 236, 258, 124 };
+    // The plates and the pedal bay, fitted around the controls: a 4-px tolex
+    // border and 4-px gaps between them.
+    constexpr float border = 4.0f, gap = 4.0f;
 
+    Rectangle<float> pedalBay()
+    {
+        const auto board = toRect (lay::pedalBoard);
+        return { board.getX() - gap, board.getY() - gap, board.getWidth() + 2.0f * gap, board.getHeight() + gap + 3.0f };
+    }
+
+    // The lower plates start just above the room-size selector; they split
+    // between the cabinet controls and the selector.
+    float lowerTop() { return (float) lay::roomSizeSelector.y - 3.0f; }
+    float lowerSplit() { return (float) lay::roomSizeSelector.x - 11.0f; }
+    float lowerBottom() { return (float) lay::editorHeight - border; }
+
+    Rectangle<float> ampPlate()
+    {
+        return Rectangle<float>::leftTopRightBottom (border, border, pedalBay().getX() - gap, lowerTop() - gap);
+    }
+
+    Rectangle<float> cabinetPlate()
+    {
+        return Rectangle<float>::leftTopRightBottom (border, lowerTop(), lowerSplit() - gap * 0.5f, lowerBottom());
+    }
+
+    // The ambience plate reaches under the pedal bay to the preset bar.
     Path ambiencePlate()
     {
-        // Under the pedal bay it steps down to make room for the board.
-        const float left = 266, top = 236, right = 700, bottom = 360, stepX = 489, stepY = 289;
+        const float left = lowerSplit() + gap * 0.5f, top = lowerTop(), bottom = lowerBottom();
+        const float right = (float) lay::presetBar.x - 2.0f * gap;
+        const float stepX = pedalBay().getX() - gap, stepY = pedalBay().getBottom() + gap;
         Path p;
         p.startNewSubPath (left, top);
         p.lineTo (stepX, top);
@@ -42,12 +66,6 @@ namespace
         p.lineTo (left, bottom);
         p.closeSubPath();
         return p.createPathWithRoundedCorners (6.0f);
-    }
-
-    Rectangle<float> pedalBay()
-    {
-        const auto board = toRect (lay::pedalBoard);
-        return { board.getX() - 4.0f, board.getY() - 4.0f, board.getWidth() + 8.0f, board.getHeight() + 4.0f };
     }
 
     void tolex (Canvas& c)
@@ -188,17 +206,15 @@ namespace
         }
     }
 
-    // Names printed by the knobs: below, except where something sits there.
+    // Names printed under the knobs.
     void knobLegends (Canvas& c)
     {
         for (const auto& knob : lay::mainKnobs)
         {
             const auto bounds = toRect (knob.bounds);
             const bool hasLeds = knob.parameter == 0 || knob.parameter == 1;
-            const bool above = knob.parameter == 2; // ambience mix: its picker bar is below
             const Lettering name { knob.legend, hasLeds ? 8.0f : 7.5f, Face::semibold, 0.08f };
-            const float gap = hasLeds ? 7.0f : 6.0f;
-            const float baseline = above ? bounds.getY() - gap : bounds.getBottom() + gap + name.capHeight;
+            const float baseline = bounds.getBottom() + (hasLeds ? 7.0f : 6.0f) + name.capHeight;
             printEngraved (c, name, bounds.getCentreX(), baseline, ink);
         }
     }
@@ -230,20 +246,24 @@ namespace
     {
         tolex (c);
 
-        const auto ampShape = roundedRect (ampPlate, 6.0f);
-        const auto cabShape = roundedRect (cabinetPlate, 6.0f);
+        const auto ampShape = roundedRect (ampPlate(), 6.0f);
+        const auto cabShape = roundedRect (cabinetPlate(), 6.0f);
         const auto ambShape = ambiencePlate();
         plate (c, ampShape, 21u);
         plate (c, cabShape, 22u);
         plate (c, ambShape, 23u);
-        for (const auto& p : { ampPlate, cabinetPlate })
+
+        const float inset = 6.5f;
+        for (const auto& p : { ampPlate(), cabinetPlate() })
             for (const auto& corner : { p.getTopLeft(), p.getTopRight(), p.getBottomLeft(), p.getBottomRight() })
-                screw (c, 2.6f, false, corner + Point<float> (corner.x < p.getCentreX() ? 6.5f : -6.5f,
-                                                 corner.y < p.getCentreY() ? 6.5f : -6.5f));
-        // (None at its bottom left: the small-room option sits there.)
-        screw (c, 2.6f, false, { 266 + 6.5f, 236 + 6.5f });
-        screw (c, 2.6f, false, { 700 - 6.5f, 360 - 6.5f });
-        screw (c, 2.6f, false, { 489 - 6.5f, 236 + 6.5f });
+                screw (c, 2.6f, false, corner + Point<float> (corner.x < p.getCentreX() ? inset : -inset,
+                                                              corner.y < p.getCentreY() ? inset : -inset));
+        // The ambience plate's corners, but for the bottom left, where the
+        // small-room option sits.
+        const auto amb = ambShape.getBounds();
+        screw (c, 2.6f, false, { amb.getX() + inset, amb.getY() + inset });
+        screw (c, 2.6f, false, { pedalBay().getX() - gap - inset, amb.getY() + inset });
+        screw (c, 2.6f, false, { amb.getRight() - inset, amb.getBottom() - inset });
 
         recess (c, roundedRect (pedalBay(), 6.0f), rgb (0x141311));
 
