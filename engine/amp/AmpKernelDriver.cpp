@@ -83,7 +83,7 @@ void AmpEngine::packKernelState (bool stereo) noexcept
             for (int half = 0; half < 2; ++half)
                 pack (st.lowPass[v][k], half, stereo ? lowPass[half][v][k] : lowPass[0][2 * v + half][k]);
 
-    st.bandTables = shaperTables.get();
+    st.bandTables = bandTables;
 }
 
 void AmpEngine::unpackKernelState (bool stereo) noexcept
