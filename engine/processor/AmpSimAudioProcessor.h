@@ -49,7 +49,7 @@ class AmpSimAudioProcessor : public juce::AudioProcessor
 {
 public:
     static constexpr int maxChunkFrames = 16000;       // the frame buffer; longer blocks run in chunks
-    static constexpr int workBufferSamples = 65000;    // per channel, dry and wet
+    static constexpr int workBufferSamples = maxChunkFrames;   // per channel, dry and wet
     static constexpr int noEngine = -1;
 
     AmpSimAudioProcessor();
