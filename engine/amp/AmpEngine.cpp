@@ -15,10 +15,25 @@ namespace
     constexpr std::size_t cacheLine = 64;
 }
 
-AmpEngine::AmpEngine()
-    : outputFrames (makeAlignedArray<Float4> ((std::size_t) maxFrames * framesPerSample, cacheLine)),
+AlignedArray<Float4> AmpEngine::makeOutputBuffer() noexcept
+{
+    return makeAlignedArray<Float4> ((std::size_t) maxFrames * framesPerSample, cacheLine);
+}
+
+AmpEngine::AmpEngine() : AmpEngine (nullptr)
+{
+}
+
+AmpEngine::AmpEngine (Float4* sharedOutputFrames)
+    : outputFrames (sharedOutputFrames),
       kernelState (makeAlignedArray<AmpKernelState> (1, cacheLine))
 {
+    if (outputFrames == nullptr)
+    {
+        ownOutputFrames = makeOutputBuffer();
+        outputFrames = ownOutputFrames.get();
+    }
+
     if (outputFrames == nullptr || kernelState == nullptr)
         throw std::bad_alloc();
 
@@ -118,8 +133,6 @@ void AmpEngine::prepare() noexcept
             }
         }
     }
-
-    std::fill (outputFrames.get(), outputFrames.get() + framesPerSample, Float4());
 
     filterMixSmoother.snap (filterMix);
     presenceSmoother.snap (presenceDb);
@@ -244,8 +257,8 @@ Float4* AmpEngine::process (const float* const* channels, int numChannels, int n
     if (bandTables == nullptr)
     {
         // Not initialised: silence rather than a read through a missing table.
-        std::fill (outputFrames.get(), outputFrames.get() + (std::size_t) numSamples * framesPerSample, Float4());
-        return outputFrames.get();
+        std::fill (outputFrames, outputFrames + (std::size_t) numSamples * framesPerSample, Float4());
+        return outputFrames;
     }
 
     if (channels == nullptr || channels[0] == nullptr)
@@ -268,7 +281,7 @@ Float4* AmpEngine::process (const float* const* channels, int numChannels, int n
             highSmoother.next();
         }
 
-    return outputFrames.get();
+    return outputFrames;
 }
 
 } // namespace quelm

@@ -47,6 +47,14 @@ public:
     /** Allocates the output buffer; throws std::bad_alloc when that fails. */
     AmpEngine();
 
+    /** Writes its output into a buffer from makeOutputBuffer that outlives the engine; engines
+        that never process at the same time (the processor's two) can share one. Throws
+        std::bad_alloc when the buffer is null or the engine's own state cannot be allocated. */
+    explicit AmpEngine (Float4* sharedOutputFrames);
+
+    /** An output buffer of maxFrames × framesPerSample Float4, cache-line aligned; null when out of memory. */
+    static AlignedArray<Float4> makeOutputBuffer() noexcept;
+
     /** Constants, neutral settings and linear tables; throws std::bad_alloc when the tables cannot be made. */
     void init();
 
@@ -72,7 +80,7 @@ public:
 
     static void configureSplitters (ChannelUnit& unit, const Float4* edges) noexcept;
 
-    Float4* getOutputFrames() const noexcept { return outputFrames.get(); }
+    Float4* getOutputFrames() const noexcept { return outputFrames; }
 
     /** Runs the given path from now on; false (and no change) when this processor lacks it. */
     bool selectPath (Path path) noexcept;
@@ -100,7 +108,7 @@ public:
     Float4 bandLowPassCutoffs[numRows];
     ChannelUnit channelUnits[2];
     Float4 bandPreDb[numRows], bandPostDb[numRows];
-    AlignedArray<Float4> outputFrames;   // maxFrames × 8
+    Float4* outputFrames;                // maxFrames × 8, own or shared
     int setIndex = 0;
 
 private:
@@ -154,6 +162,7 @@ private:
     uint32_t gainKey[4] {};              // bits of presence, LOW, MID, HIGH behind the gains
     bool preGainsValid = false, postGainsValid = false;
 
+    AlignedArray<Float4> ownOutputFrames;
     Path path = Path::sse2;
     AlignedArray<AmpKernelState> kernelState;   // one state
 
