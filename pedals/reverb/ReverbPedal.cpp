@@ -3,18 +3,12 @@
 #include "pedals/board/SampleRate.h"
 
 #include <algorithm>
-#include <new>
 
 namespace quelm
 {
 
 PDLReverb::PDLReverb()
-    : leftBuffer (makeAlignedArray<float> (maxPedalFrames)),
-      rightBuffer (makeAlignedArray<float> (maxPedalFrames))
 {
-    if (leftBuffer == nullptr || rightBuffer == nullptr)
-        throw std::bad_alloc();
-
     reverbParameters.roomSize = 0.5f;
     reverbParameters.damping = 0.5f;
     reverbParameters.wetLevel = 0.33f;
@@ -96,13 +90,12 @@ void PDLReverb::process (Float4* frames, int numFrames)
 
     reverb.setParameters (reverbParameters);
 
-    // The buffers hold maxPedalFrames; a longer call is taken in pieces.
-    for (int start = 0; start < numFrames; start += maxPedalFrames)
+    for (int start = 0; start < numFrames; start += pieceLength)
     {
-        const int n = std::min (numFrames - start, maxPedalFrames);
+        const int n = std::min (numFrames - start, pieceLength);
         Float4* const block = frames + start;
-        float* const left = leftBuffer.get();
-        float* const right = rightBuffer.get();
+        float* const left = leftBuffer;
+        float* const right = rightBuffer;
 
         for (int i = 0; i < n; ++i)
         {

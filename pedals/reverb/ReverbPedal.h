@@ -2,7 +2,6 @@
 // reverb. The only pedal that needs the framework.
 #pragma once
 
-#include "dsp/AlignedMemory.h"
 #include "pedals/board/Pedal.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -13,7 +12,6 @@ namespace quelm
 class PDLReverb : public Pedal
 {
 public:
-    /** Allocates the two sample buffers; throws std::bad_alloc when it cannot. */
     PDLReverb();
 
     void init() override;
@@ -30,8 +28,11 @@ public:
 
     juce::Reverb reverb;
     juce::Reverb::Parameters reverbParameters;
-    AlignedArray<float> leftBuffer;
-    AlignedArray<float> rightBuffer;
+    // The frames go through the reverb in pieces of this many samples: it works sample by
+    // sample, so the pieces give the bits one long call would.
+    static constexpr int pieceLength = 256;
+    alignas (16) float leftBuffer[pieceLength] {};
+    alignas (16) float rightBuffer[pieceLength] {};
     const float defaults[4] = { 0.7f, 0.5f, 0.4f, 0.3f };
 };
 
