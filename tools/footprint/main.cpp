@@ -1,7 +1,10 @@
 // quelm-footprint memory            heap and resident bytes of processor instances
 // quelm-footprint hash [FILE]       render hashes; with FILE, compare against it (exit 1 on a difference)
-// quelm-footprint construct [N]     constructs and destroys N instances one after another (for a
-//                                   profiler: valgrind --tool=callgrind --toggle-collect='*AmpSimAudioProcessor::AmpSimAudioProcessor*')
+// quelm-footprint construct [N] [alive]
+//                                   constructs and destroys N instances one after another, with
+//                                   "alive" while one more instance lives throughout (for a profiler:
+//                                   valgrind --tool=callgrind --toggle-collect='*AmpSimAudioProcessor::AmpSimAudioProcessor*'
+//                                   counts the constructors)
 
 #include "HeapUsage.h"
 #include "RenderHash.h"
@@ -117,6 +120,9 @@ int main (int argc, char** argv)
     if (command == "construct")
     {
         const int count = argc > 2 ? std::max (1, std::atoi (argv[2])) : 1;
+        std::unique_ptr<AmpSimAudioProcessor> other;
+        if (argc > 3 && std::string (argv[3]) == "alive")
+            other = std::make_unique<AmpSimAudioProcessor>();
         for (int i = 0; i < count; ++i)
             std::make_unique<AmpSimAudioProcessor>().reset();
         return 0;
