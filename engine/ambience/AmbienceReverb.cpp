@@ -15,7 +15,7 @@ namespace
     // Line lengths in seconds.
     constexpr double preDelaySeconds = 0.31;
     constexpr double earlySeconds = 0.08;
-    constexpr double diffuserSeconds = 0.1;
+    constexpr double outputDiffuserSeconds = 0.011;     // its longest lane delay
     constexpr double modulationSweepSeconds = 0.015;   // the output tap's swing at full depth
 
     /** Frames for a line read up to delay samples back, with guard frames for the
@@ -111,10 +111,11 @@ void AmbienceReverb::prepare (float newSampleRate)
 
     const bool earlyAllocated = earlyLeft.resize (framesFor (earlySeconds, sampleRate))
                              && earlyRight.resize (framesFor (earlySeconds, sampleRate));
-    inputDiffuser.line.resize (framesFor (diffuserSeconds, sampleRate));
 
-    // Each comb's line holds the longest delay the room sizes give that comb; the modulated
-    // combs' also the output tap's full sweep (needs the tables, built above).
+    // The diffusers' and combs' lines hold the longest delay the room sizes give them, the
+    // modulated combs' also the output tap's full sweep (from the tables built above).
+    inputDiffuser.line.resize (framesHolding (configsBuilt ? longestFirstDelaySamples (roomConfigs, &RoomSizeConfig::inputDiffuser) : 0.0));
+
     for (int i = 0; i < combsPerChannel; ++i)
         for (auto* comb : { &combsLeft[i], &combsRight[i] })
         {
@@ -122,14 +123,14 @@ void AmbienceReverb::prepare (float newSampleRate)
             comb->sampleRate = sampleRateVector;
         }
 
-    const double longestModulated = configsBuilt ? longestModulatedCombDelaySamples (roomConfigs) : 0.0;
+    const double longestModulated = configsBuilt ? longestFirstDelaySamples (roomConfigs, &RoomSizeConfig::modulatedCombs) : 0.0;
     for (auto* mod : { &modLeft, &modRight })
     {
         mod->comb.line.resize (framesHolding (longestModulated + modulationSweepSeconds * (double) sampleRate));
         mod->comb.sampleRate = sampleRateVector;
     }
 
-    outputDiffuser.line.resize (framesFor (diffuserSeconds, sampleRate));
+    outputDiffuser.line.resize (framesHolding (outputDiffuserSeconds * (double) sampleRate));
     outputDiffuser.line.setDelay (Float4 (0.00938f, 0.011f, 0.00938f, 0.011f) * sampleRateVector);
     outputDiffuser.line.feedback = Float4 (-0.6f, 0.6f, -0.6f, 0.6f);
 

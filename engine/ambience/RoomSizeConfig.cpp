@@ -207,12 +207,12 @@ float longestCombDelaySamples (const RoomSizeConfig (&configs)[numRoomSizes], in
     return longest;
 }
 
-float longestModulatedCombDelaySamples (const RoomSizeConfig (&configs)[numRoomSizes]) noexcept
+float longestFirstDelaySamples (const RoomSizeConfig (&configs)[numRoomSizes], DelaySet RoomSizeConfig::*set) noexcept
 {
     float longest = 0.0f;
     for (const auto& config : configs)
-        if (config.modulatedCombs.count > 0)
-            longest = std::max (longest, largestLane (config.modulatedCombs.delays[0]));
+        if ((config.*set).count > 0)
+            longest = std::max (longest, largestLane ((config.*set).delays[0]));
     return longest;
 }
 

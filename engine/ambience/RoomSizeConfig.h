@@ -43,7 +43,8 @@ void releaseRoomSizeConfig (RoomSizeConfig& config) noexcept;
     comb (0..4) of either channel. */
 float longestCombDelaySamples (const RoomSizeConfig (&configs)[numRoomSizes], int comb) noexcept;
 
-/** The longest modulated-comb delay of any built room size, in samples. */
-float longestModulatedCombDelaySamples (const RoomSizeConfig (&configs)[numRoomSizes]) noexcept;
+/** The longest delay in the first vector of one set (the modulated combs' or the input
+    diffuser's) over the built room sizes, in samples. */
+float longestFirstDelaySamples (const RoomSizeConfig (&configs)[numRoomSizes], DelaySet RoomSizeConfig::*set) noexcept;
 
 } // namespace quelm
