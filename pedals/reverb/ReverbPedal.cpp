@@ -3,6 +3,7 @@
 #include "pedals/board/SampleRate.h"
 
 #include <algorithm>
+#include <new>
 
 namespace quelm
 {
@@ -25,24 +26,44 @@ void PDLReverb::init()
     reverbParameters.freezeMode = 0.0f;
     reverbParameters.roomSize = defaults[2];
     reverbParameters.width = defaults[0];
-    reverb.setParameters (reverbParameters);
-    reverb.setSampleRate (44100.0);
+    initialParameters = reverbParameters;
+    sampleRate = 44100.0f;
+
+    if (reverb != nullptr)
+    {
+        reverb->setParameters (initialParameters);
+        reverb->setSampleRate (sampleRate);
+    }
 }
 
 void PDLReverb::reset()
 {
-    reverb.reset();
+    if (reverb == nullptr)
+    {
+        // The state a reverb made with the pedal would have by now: init's parameters,
+        // settled, at the stored rate (knob values reach it with the next block).
+        reverb.reset (new (std::nothrow) juce::Reverb());
+        if (reverb == nullptr)
+            return;
+        reverb->setParameters (initialParameters);
+        reverb->setSampleRate (sampleRate);
+    }
+
+    reverb->reset();
 }
 
 void PDLReverb::snapSmoothing()
 {
-    reverb.reset();
+    if (reverb != nullptr)
+        reverb->reset();
 }
 
 void PDLReverb::setSampleRate (float newSampleRate)
 {
     // The reverb's shortest line must keep at least one sample.
-    reverb.setSampleRate ((double) sanePedalSampleRate (newSampleRate));
+    sampleRate = sanePedalSampleRate (newSampleRate);
+    if (reverb != nullptr)
+        reverb->setSampleRate ((double) sampleRate);
 }
 
 void PDLReverb::setParameter (int index, float value)
@@ -85,10 +106,10 @@ const char* PDLReverb::getParameterName (int index)
 
 void PDLReverb::process (Float4* frames, int numFrames)
 {
-    if (numFrames <= 0)
+    if (numFrames <= 0 || reverb == nullptr)
         return;
 
-    reverb.setParameters (reverbParameters);
+    reverb->setParameters (reverbParameters);
 
     for (int start = 0; start < numFrames; start += pieceLength)
     {
@@ -103,7 +124,7 @@ void PDLReverb::process (Float4* frames, int numFrames)
             right[i] = 0.5f * block[i].getLane1();
         }
 
-        reverb.processStereo (left, right, n);
+        reverb->processStereo (left, right, n);
 
         for (int i = 0; i < n; ++i)
             block[i] = Float4 (left[i], right[i], 0.0f, 0.0f);

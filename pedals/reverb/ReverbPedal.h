@@ -6,6 +6,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <memory>
+
 namespace quelm
 {
 
@@ -26,8 +28,13 @@ public:
     void snapSmoothing() override;
     void process (Float4* frames, int numFrames) override;
 
-    juce::Reverb reverb;
+    // The framework reverb (its lines scale with the rate) is made when the pedal is first
+    // chosen for a slot, by reset, and kept from then on: a board holds a reverb pedal in
+    // every slot. Until then the pedal keeps its parameters and rate and passes the frames.
+    std::unique_ptr<juce::Reverb> reverb;
     juce::Reverb::Parameters reverbParameters;
+    float sampleRate = 44100.0f;
+    juce::Reverb::Parameters initialParameters;   // what init handed the reverb
     // The frames go through the reverb in pieces of this many samples: it works sample by
     // sample, so the pieces give the bits one long call would.
     static constexpr int pieceLength = 256;
