@@ -8,18 +8,19 @@ namespace quelm
 
 struct SineTableLfo
 {
-    Float4* table = nullptr;   // size entries, 16-byte aligned, owned
+    const Float4* table = nullptr;   // size entries, 16-byte aligned, shared (see init)
     Float4 phase;              // read position per lane, in [0, size)
     Float4 increment;          // entries per sample: frequency × size ÷ sample rate
     Float4 size;
 
     SineTableLfo() = default;
-    ~SineTableLfo();
     SineTableLfo (const SineTableLfo&) = delete;
     SineTableLfo& operator= (const SineTableLfo&) = delete;
 
-    /** Allocates and fills the table; phase and increment start at 0. Call once, at
-        construction of the owner: the table is never reallocated while audio runs. */
+    /** Points the LFO at the sine table of numEntries entries and starts phase and increment
+        at 0. The tables never change once made, so every LFO of a length shares one, made
+        by the first init of that length and kept for the life of the program; table is null
+        when it could not be made. Call at construction of the owner, not on the audio thread. */
     SineTableLfo& init (unsigned int numEntries);
 
     /** The value at phase, then the phase advances. */

@@ -1,5 +1,8 @@
 // The whole plug-in chain per block, and the cost of a preset change.
 //
+// Instances: the time to construct and destroy one processor (the host's "create
+// plug-in"), alone and while another instance is alive.
+//
 // Blocks: 48 kHz stereo, 256 samples. "core_percent" is the share of one core the
 // chain needs in real time (time per block ÷ 256 / 48000 s × 100).
 
@@ -96,6 +99,28 @@ void BM_ProcessBlock_FourHeavyPedals (benchmark::State& state)
     runBlocks (state, *processor);
 }
 BENCHMARK (BM_ProcessBlock_FourHeavyPedals)->UseRealTime();
+
+void BM_CreateAndDestroy (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto processor = std::make_unique<AmpSimAudioProcessor>();
+        benchmark::DoNotOptimize (processor.get());
+    }
+}
+BENCHMARK (BM_CreateAndDestroy)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+/** As above with one instance alive throughout, as in a session that adds a track. */
+void BM_CreateAndDestroy_AnotherAlive (benchmark::State& state)
+{
+    auto other = makeProcessor();
+    for (auto _ : state)
+    {
+        auto processor = std::make_unique<AmpSimAudioProcessor>();
+        benchmark::DoNotOptimize (processor.get());
+    }
+}
+BENCHMARK (BM_CreateAndDestroy_AnotherAlive)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 /** The initial preset and a copy of it that selects another amplifier model (another
     table set), so every restore inflates a shaper-table set. */

@@ -15,9 +15,15 @@ namespace
     // Line lengths in seconds.
     constexpr double preDelaySeconds = 0.31;
     constexpr double earlySeconds = 0.08;
-    constexpr double diffuserSeconds = 0.1;
-    constexpr double combSeconds = 0.196;
-    constexpr double modulatedCombSeconds = 0.5;
+    constexpr double outputDiffuserSeconds = 0.011;     // its longest lane delay
+    constexpr double modulationSweepSeconds = 0.015;   // the output tap's swing at full depth
+
+    /** Frames for a line read up to delay samples back, with guard frames for the
+        interpolation partner and rounding. */
+    int framesHolding (double delay) noexcept
+    {
+        return (int) std::ceil (delay) + 4;
+    }
 
     int framesFor (double seconds, float sr) noexcept
     {
@@ -105,26 +111,26 @@ void AmbienceReverb::prepare (float newSampleRate)
 
     const bool earlyAllocated = earlyLeft.resize (framesFor (earlySeconds, sampleRate))
                              && earlyRight.resize (framesFor (earlySeconds, sampleRate));
-    inputDiffuser.line.resize (framesFor (diffuserSeconds, sampleRate));
 
-    // Room size 0's longest comb reaches past 0.196 s: the lines also hold it with a guard frame.
-    const int combFrames = std::max (framesFor (combSeconds, sampleRate),
-                                      (int) std::ceil ((double) longestCombDelaySeconds * (double) sampleRate) + 2);
+    // The diffusers' and combs' lines hold the longest delay the room sizes give them, the
+    // modulated combs' also the output tap's full sweep (from the tables built above).
+    inputDiffuser.line.resize (framesHolding (configsBuilt ? longestFirstDelaySamples (roomConfigs, &RoomSizeConfig::inputDiffuser) : 0.0));
 
     for (int i = 0; i < combsPerChannel; ++i)
         for (auto* comb : { &combsLeft[i], &combsRight[i] })
         {
-            comb->line.resize (combFrames);
+            comb->line.resize (framesHolding (configsBuilt ? longestCombDelaySamples (roomConfigs, i) : 0.0));
             comb->sampleRate = sampleRateVector;
         }
 
+    const double longestModulated = configsBuilt ? longestFirstDelaySamples (roomConfigs, &RoomSizeConfig::modulatedCombs) : 0.0;
     for (auto* mod : { &modLeft, &modRight })
     {
-        mod->comb.line.resize (framesFor (modulatedCombSeconds, sampleRate));
+        mod->comb.line.resize (framesHolding (longestModulated + modulationSweepSeconds * (double) sampleRate));
         mod->comb.sampleRate = sampleRateVector;
     }
 
-    outputDiffuser.line.resize (framesFor (diffuserSeconds, sampleRate));
+    outputDiffuser.line.resize (framesHolding (outputDiffuserSeconds * (double) sampleRate));
     outputDiffuser.line.setDelay (Float4 (0.00938f, 0.011f, 0.00938f, 0.011f) * sampleRateVector);
     outputDiffuser.line.feedback = Float4 (-0.6f, 0.6f, -0.6f, 0.6f);
 

@@ -24,7 +24,8 @@ class AmbienceReverb
 {
 public:
     static constexpr int combsPerChannel = 5;
-    static constexpr int inputFrameCapacity = 262144;
+    // Two channels of the processor's 16000-sample chunk; longer blocks run in pieces.
+    static constexpr int inputFrameCapacity = 2 * 16000;
 
     /** Starts unprepared: nothing is processed before prepare. */
     AmbienceReverb (float initialPreDelayMs, float initialDecaySeconds, float initialDampingHz,

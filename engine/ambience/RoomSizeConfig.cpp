@@ -1,5 +1,7 @@
 #include "RoomSizeConfig.h"
 
+#include <algorithm>
+
 namespace quelm
 {
 
@@ -181,6 +183,37 @@ void releaseRoomSizeConfig (RoomSizeConfig& config) noexcept
     releaseDelaySet (config.inputDiffuser);
     releaseDelaySet (config.combs);
     releaseDelaySet (config.modulatedCombs);
+}
+
+namespace
+{
+    float largestLane (Float4 x) noexcept
+    {
+        return std::max (std::max (x.lane (0), x.lane (1)), std::max (x.lane (2), x.lane (3)));
+    }
+}
+
+float longestCombDelaySamples (const RoomSizeConfig (&configs)[numRoomSizes], int comb) noexcept
+{
+    float longest = 0.0f;
+    for (const auto& config : configs)
+    {
+        // Left comb i takes delay vector i, right comb i vector n + i (n per channel).
+        const int64_t n = config.combs.count / 2;
+        if (comb < n)
+            longest = std::max ({ longest, largestLane (config.combs.delays[comb]),
+                                  largestLane (config.combs.delays[n + comb]) });
+    }
+    return longest;
+}
+
+float longestFirstDelaySamples (const RoomSizeConfig (&configs)[numRoomSizes], DelaySet RoomSizeConfig::*set) noexcept
+{
+    float longest = 0.0f;
+    for (const auto& config : configs)
+        if ((config.*set).count > 0)
+            longest = std::max (longest, largestLane ((config.*set).delays[0]));
+    return longest;
 }
 
 } // namespace quelm

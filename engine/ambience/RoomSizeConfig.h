@@ -39,7 +39,12 @@ bool buildRoomSizeConfig (RoomSizeConfig& config, int roomSize, float sampleRate
 
 void releaseRoomSizeConfig (RoomSizeConfig& config) noexcept;
 
-/** The longest comb delay of any room size, in seconds: comb lines must hold it. */
-constexpr float longestCombDelaySeconds = 0.195533f + 0.000473f;
+/** The longest delay, in samples, that any of the built room sizes gives comb index
+    comb (0..4) of either channel. */
+float longestCombDelaySamples (const RoomSizeConfig (&configs)[numRoomSizes], int comb) noexcept;
+
+/** The longest delay in the first vector of one set (the modulated combs' or the input
+    diffuser's) over the built room sizes, in samples. */
+float longestFirstDelaySamples (const RoomSizeConfig (&configs)[numRoomSizes], DelaySet RoomSizeConfig::*set) noexcept;
 
 } // namespace quelm

@@ -11,42 +11,29 @@ namespace quelm
 
 namespace
 {
-    /** The table index up to which lane 0 of table t is made linear after loading. */
-    constexpr int lane0FadeLength[4] = { 30000, 20000, 5000, 1000 };
-    constexpr int startRampLength = 150;
-
     /** The AVX path moves 32 bytes at a time: its buffers start on a cache line. */
     constexpr std::size_t cacheLine = 64;
-
-    /** Entries 0 .. length - 1 become 0, step, 2·step, ... (repeated addition), step = entry[length] / length. */
-    void rampStart (Float4* table, int length) noexcept
-    {
-        const Float4 step = table[length] / Float4 ((float) length);
-        Float4 value;
-        for (int i = 0; i < length; ++i)
-        {
-            table[i] = value;
-            value += step;
-        }
-    }
-
-    /** As rampStart, on lane 0 only. */
-    void rampLane0 (Float4* table, int length) noexcept
-    {
-        const float step = table[length].getLane0() / (float) length;
-        float value = 0.0f;
-        for (int i = 0; i < length; ++i)
-        {
-            table[i] = _mm_move_ss (table[i].v, _mm_set_ss (value));
-            value += step;
-        }
-    }
 }
 
-AmpEngine::AmpEngine()
-    : outputFrames (makeAlignedArray<Float4> ((std::size_t) maxFrames * framesPerSample, cacheLine)),
+AlignedArray<Float4> AmpEngine::makeOutputBuffer() noexcept
+{
+    return makeAlignedArray<Float4> ((std::size_t) maxFrames * framesPerSample, cacheLine);
+}
+
+AmpEngine::AmpEngine() : AmpEngine (nullptr)
+{
+}
+
+AmpEngine::AmpEngine (Float4* sharedOutputFrames)
+    : outputFrames (sharedOutputFrames),
       kernelState (makeAlignedArray<AmpKernelState> (1, cacheLine))
 {
+    if (outputFrames == nullptr)
+    {
+        ownOutputFrames = makeOutputBuffer();
+        outputFrames = ownOutputFrames.get();
+    }
+
     if (outputFrames == nullptr || kernelState == nullptr)
         throw std::bad_alloc();
 
@@ -63,15 +50,26 @@ bool AmpEngine::selectPath (Path p) noexcept
 
 Float4 AmpEngine::shaperEntry (int row, int index) const noexcept
 {
-    if (shaperTables == nullptr || row < 0 || row >= numRows || index < 0 || index >= powerTableSize)
+    if (bandTables == nullptr || row < 0 || row >= numRows || index < 0 || index >= powerTableSize)
         return Float4();
 
-    const float* column = shaperTables.get() + (std::size_t) row * powerTableSize + (std::size_t) index;
+    const float* column = bandTables + (std::size_t) row * powerTableSize + (std::size_t) index;
     constexpr std::size_t laneStep = 4u * powerTableSize;
     return Float4 (column[0], column[laneStep], column[2 * laneStep], column[3 * laneStep]);
 }
 
 void AmpEngine::init()
+{
+    initControls();
+
+    auto linear = sharedLinearShaperTables();
+    if (linear == nullptr)
+        throw std::bad_alloc();
+    shaperTables = std::move (linear);
+    bandTables = shaperTables->bandTables.get();
+}
+
+void AmpEngine::initControls() noexcept
 {
     setIndex = 0;
     AmpBandLayout::fillToneWeights (toneWeights);
@@ -87,14 +85,6 @@ void AmpEngine::init()
     filterMix = 0.7f;
     lowDb = midDb = highDb = presenceDb = preGainDb = postGainDb = 0.0f;
     setLowGain = 0.0f;
-
-    auto linear = buildPowerTable (Float4 (1.0f));
-    auto tables = makeAlignedArray<float> ((std::size_t) AmpBandLayout::numBands * powerTableSize);
-    if (linear == nullptr || tables == nullptr)
-        throw std::bad_alloc();
-    const Float4* const four[4] = { linear.get(), linear.get(), linear.get(), linear.get() };
-    storeBandMajor (four, tables.get());
-    shaperTables = std::move (tables);
 
     sampleRate = Float4 (44100.0f);
     for (auto& unit : channelUnits)
@@ -144,8 +134,6 @@ void AmpEngine::prepare() noexcept
         }
     }
 
-    std::fill (outputFrames.get(), outputFrames.get() + framesPerSample, Float4());
-
     filterMixSmoother.snap (filterMix);
     presenceSmoother.snap (presenceDb);
     lowSmoother.snap (lowDb);
@@ -155,31 +143,31 @@ void AmpEngine::prepare() noexcept
 
 bool AmpEngine::loadModelFromInflated (int index, const unsigned char* inflated, std::size_t size) noexcept
 {
-    if (index < 0 || index >= numTableSets || inflated == nullptr || size != shaperTableSetBytes)
+    if (index < 0 || index >= numTableSets)
+        return false;
+    return installTableSet (index, makeShaperTableSet (inflated, size));
+}
+
+bool AmpEngine::loadModelFromCompressed (int index, const void* data, std::size_t size)
+{
+    if (index < 0 || index >= numTableSets)
+        return false;
+    return installTableSet (index, inflateShaperTableSet (data, size));
+}
+
+bool AmpEngine::installTableSet (int index, SharedShaperTables set) noexcept
+{
+    if (set == nullptr)
         return false;
 
-    auto set = unpackShaperTables (inflated);
-    if (! set.isComplete())
-        return false;
-
-    for (int t = 0; t < 4; ++t)
-    {
-        rampStart (set.tables[t].get(), startRampLength);
-        rampLane0 (set.tables[t].get(), lane0FadeLength[t]);
-    }
-
-    // Everything is ready: only now touch the engine.
     setIndex = index;
     setLowGain = shaperTableSetGains[index];
     for (int s = 0; s < numRows; ++s)
-        setBandOffsetDb[s] = Float4 (0.12f) * set.bandOffsets[s];
+        setBandOffsetDb[s] = Float4 (0.12f) * set->bandOffsets[s];
 
-    if (shaperTables != nullptr)
-    {
-        const Float4* const four[4] = { set.tables[0].get(), set.tables[1].get(), set.tables[2].get(), set.tables[3].get() };
-        storeBandMajor (four, shaperTables.get());
-    }
-
+    // The engine is not playing while it loads: the old tables can go now.
+    shaperTables = std::move (set);
+    bandTables = shaperTables->bandTables.get();
     return true;
 }
 
@@ -266,11 +254,11 @@ Float4* AmpEngine::process (const float* const* channels, int numChannels, int n
     midSmoother.setTargetForBlock (midDb, numSamples);
     highSmoother.setTargetForBlock (highDb, numSamples);
 
-    if (shaperTables == nullptr)
+    if (bandTables == nullptr)
     {
         // Not initialised: silence rather than a read through a missing table.
-        std::fill (outputFrames.get(), outputFrames.get() + (std::size_t) numSamples * framesPerSample, Float4());
-        return outputFrames.get();
+        std::fill (outputFrames, outputFrames + (std::size_t) numSamples * framesPerSample, Float4());
+        return outputFrames;
     }
 
     if (channels == nullptr || channels[0] == nullptr)
@@ -293,7 +281,7 @@ Float4* AmpEngine::process (const float* const* channels, int numChannels, int n
             highSmoother.next();
         }
 
-    return outputFrames.get();
+    return outputFrames;
 }
 
 } // namespace quelm

@@ -12,6 +12,7 @@
 #include "AmpKernel.h"
 #include "PackedCrossover.h"
 #include "PowerTable.h"
+#include "ShaperTableSet.h"
 #include "dsp/AlignedMemory.h"
 #include "dsp/BandSplitter.h"
 #include "dsp/Biquad.h"
@@ -26,7 +27,7 @@ namespace quelm
 class AmpEngine
 {
 public:
-    static constexpr int maxFrames = 80000;
+    static constexpr int maxFrames = 16000;   // the processor's chunk: no call runs more
     static constexpr int framesPerSample = 8;
     static constexpr int numRows = AmpBandLayout::numRows;
     static constexpr int numTableSets = AmpBandLayout::numTableSets;
@@ -46,8 +47,20 @@ public:
     /** Allocates the output buffer; throws std::bad_alloc when that fails. */
     AmpEngine();
 
+    /** Writes its output into a buffer from makeOutputBuffer that outlives the engine; engines
+        that never process at the same time (the processor's two) can share one. Throws
+        std::bad_alloc when the buffer is null or the engine's own state cannot be allocated. */
+    explicit AmpEngine (Float4* sharedOutputFrames);
+
+    /** An output buffer of maxFrames × framesPerSample Float4, cache-line aligned; null when out of memory. */
+    static AlignedArray<Float4> makeOutputBuffer() noexcept;
+
     /** Constants, neutral settings and linear tables; throws std::bad_alloc when the tables cannot be made. */
     void init();
+
+    /** init without the linear tables, for an engine that loads a table set next (the
+        tables it had stay until then). */
+    void initControls() noexcept;
 
     /** Designs splitters and filters at sampleRate, clears their state and snaps the smoothers. */
     void prepare() noexcept;
@@ -67,10 +80,13 @@ public:
 
     static void configureSplitters (ChannelUnit& unit, const Float4* edges) noexcept;
 
-    Float4* getOutputFrames() const noexcept { return outputFrames.get(); }
+    Float4* getOutputFrames() const noexcept { return outputFrames; }
 
     /** Runs the given path from now on; false (and no change) when this processor lacks it. */
     bool selectPath (Path path) noexcept;
+
+    /** The band-major shaping tables in use (band b's 65536 entries from b × 65536); null before init. */
+    const float* getBandTables() const noexcept { return bandTables; }
 
     /** Entry index (0-65535) of the shaping table of row s, lane L = band 4L + s. */
     Float4 shaperEntry (int row, int index) const noexcept;
@@ -87,15 +103,18 @@ public:
     float setLowGain = 0.0f;
     Float4 toneWeights[4][numRows];      // [LOW, MID A, MID B, HIGH][row]
     Float4 setBandOffsetDb[numRows];
-    AlignedArray<float> shaperTables;    // band-major: band b's 65536 entries from b × 65536
+    SharedShaperTables shaperTables;     // read-only, possibly shared with other engines
     SimdBiquad lowPass[2][numRows][2];   // [channel][row][first, second]
     Float4 bandLowPassCutoffs[numRows];
     ChannelUnit channelUnits[2];
     Float4 bandPreDb[numRows], bandPostDb[numRows];
-    AlignedArray<Float4> outputFrames;   // maxFrames × 8
+    Float4* outputFrames;                // maxFrames × 8, own or shared
     int setIndex = 0;
 
 private:
+    /** Takes a loaded set's tables, index, low gain and offsets; false (no change) for a null set. */
+    bool installTableSet (int index, SharedShaperTables set) noexcept;
+
     /** The parts of the band gains that the five controls do not move; once per block. */
     void computeFixedGains() noexcept;
 
@@ -128,12 +147,13 @@ private:
     /** Rows s of one channel's splitB output, shaped, blended and scaled. */
     Float4 shapeRow (int channel, int s, Float4 band, Float4 mix, Float4 dry) noexcept
     {
-        const Float4 w = lookupBandTables (shaperTables.get(), s, preGain[s] * band);
+        const Float4 w = lookupBandTables (bandTables, s, preGain[s] * band);
         const Float4 f = lowPass[channel][s][1].process (lowPass[channel][s][0].process (w));
         return postGain[s] * (mix * f + dry * w);
     }
 
     PackedCrossover packedSplitA;        // both channels' splitA, run lane-packed
+    const float* bandTables = nullptr;   // shaperTables' data, read per sample
 
     Float4 weightSums[numRows];          // LOW + MID A + MID B + HIGH per band
     Float4 preGain[numRows], postGain[numRows];
@@ -142,6 +162,7 @@ private:
     uint32_t gainKey[4] {};              // bits of presence, LOW, MID, HIGH behind the gains
     bool preGainsValid = false, postGainsValid = false;
 
+    AlignedArray<Float4> ownOutputFrames;
     Path path = Path::sse2;
     AlignedArray<AmpKernelState> kernelState;   // one state
 

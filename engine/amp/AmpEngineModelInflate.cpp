@@ -1,5 +1,5 @@
 // The one place the engine meets the framework: inflating a table set.
-#include "AmpEngine.h"
+#include "ShaperTableSet.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,35 +8,39 @@
 namespace quelm
 {
 
-bool AmpEngine::loadModelFromCompressed (int index, const void* data, std::size_t size)
+SharedShaperTables inflateShaperTableSet (const void* data, std::size_t size)
 {
-    if (index < 0 || index >= numTableSets || data == nullptr || size == 0)
-        return false;
+    if (data == nullptr || size == 0)
+        return nullptr;
 
     try
     {
-        auto inflated = makeAlignedArray<unsigned char> (shaperTableSetBytes);
-        if (inflated == nullptr)
-            return false;
+        ShaperTableSetBuilder builder;
+        if (! builder.isValid())
+            return nullptr;
 
         juce::MemoryInputStream source (data, size, false);
         juce::GZIPDecompressorInputStream stream (&source, false, juce::GZIPDecompressorInputStream::zlibFormat,
                                                   (juce::int64) shaperTableSetBytes);
 
-        const int wanted = (int) shaperTableSetBytes;
-        if (stream.read (inflated.get(), wanted) != wanted)
-            return false;
+        // Piece by piece into the tables; one byte more than a set holds is read to refuse
+        // longer streams.
+        unsigned char piece[16384];
+        std::size_t total = 0;
+        while (total <= shaperTableSetBytes)
+        {
+            const int got = stream.read (piece, (int) sizeof piece);
+            if (got <= 0)
+                break;
+            builder.append (piece, (std::size_t) got);
+            total += (std::size_t) got;
+        }
 
-        // A longer stream is not a table set either.
-        char extra;
-        if (stream.read (&extra, 1) != 0)
-            return false;
-
-        return loadModelFromInflated (index, inflated.get(), shaperTableSetBytes);
+        return builder.finish();
     }
     catch (const std::bad_alloc&)
     {
-        return false;
+        return nullptr;
     }
 }
 

@@ -1,20 +1,31 @@
 #include "AmpEngine.h"
+#include "ShaperTableSet.h"
 
 #include "resources/ResourceLookup.h"
 
 namespace quelm
 {
 
+SharedShaperTables sharedEmbeddedShaperTableSet (int index)
+{
+    if (index < 0 || index >= AmpBandLayout::numTableSets)
+        return nullptr;
+
+    return findOrMakeSharedShaperTables (index, [] (int i) -> SharedShaperTables
+    {
+        const ResourceData resource = findResource (shaperTableSetNames[i]);
+        if (resource.data == nullptr || resource.size == 0)
+            return nullptr;
+        return inflateShaperTableSet (resource.data, resource.size);
+    });
+}
+
 bool AmpEngine::loadModel (int index)
 {
     if (index < 0 || index >= numTableSets)
         return false;
 
-    const ResourceData resource = findResource (shaperTableSetNames[index]);
-    if (resource.data == nullptr || resource.size == 0)
-        return false;
-
-    return loadModelFromCompressed (index, resource.data, resource.size);
+    return installTableSet (index, sharedEmbeddedShaperTableSet (index));
 }
 
 } // namespace quelm

@@ -8,7 +8,7 @@ namespace quelm
 
 void AmpEngine::processMono (const float* input, int numSamples) noexcept
 {
-    Float4* out = outputFrames.get();
+    Float4* out = outputFrames;
     BandSplitter& splitB = channelUnits[0].splitB;
     const Float4 scale (0.707f);
 
@@ -35,7 +35,7 @@ void AmpEngine::processMono (const float* input, int numSamples) noexcept
 
 void AmpEngine::processStereo (const float* left, const float* right, int numSamples) noexcept
 {
-    Float4* out = outputFrames.get();
+    Float4* out = outputFrames;
     BandSplitter& splitB0 = channelUnits[0].splitB;
     BandSplitter& splitB1 = channelUnits[1].splitB;
 

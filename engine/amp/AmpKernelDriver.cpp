@@ -83,7 +83,7 @@ void AmpEngine::packKernelState (bool stereo) noexcept
             for (int half = 0; half < 2; ++half)
                 pack (st.lowPass[v][k], half, stereo ? lowPass[half][v][k] : lowPass[0][2 * v + half][k]);
 
-    st.bandTables = shaperTables.get();
+    st.bandTables = bandTables;
 }
 
 void AmpEngine::unpackKernelState (bool stereo) noexcept
@@ -145,7 +145,7 @@ void AmpEngine::runAvxChunks (bool stereo, int numSamples, RunChunk runChunk) no
         const int n = std::min (chunk, numSamples - start);
         if (! settled && start > 0)
             gains = nextChunkGains (false, n);
-        runChunk (start, n, gains, reinterpret_cast<float*> (outputFrames.get() + (std::size_t) framesPerSample * start));
+        runChunk (start, n, gains, reinterpret_cast<float*> (outputFrames + (std::size_t) framesPerSample * start));
     }
 
     unpackKernelState (stereo);

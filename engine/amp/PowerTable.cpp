@@ -31,29 +31,4 @@ void storeBandMajor (const Float4* const (&tables)[4], float* bandTables) noexce
         }
 }
 
-ShaperTables unpackShaperTables (const unsigned char* inflated) noexcept
-{
-    static_assert (sizeof (Float4) == 16, "a table entry is four little-endian floats");
-    constexpr std::size_t tableBytes = powerTableSize * sizeof (Float4);
-
-    ShaperTables result;
-    for (int t = 0; t < 4; ++t)
-    {
-        auto table = AlignedArray<Float4> (static_cast<Float4*> (alignedAlloc (tableBytes)));
-        if (table == nullptr)
-            return ShaperTables();
-
-        std::memcpy (table.get(), inflated + t * tableBytes, tableBytes);
-        result.tables[t] = std::move (table);
-    }
-
-    for (int s = 0; s < 4; ++s)
-    {
-        float f[4];
-        std::memcpy (f, inflated + 4 * tableBytes + s * sizeof (Float4), sizeof f);
-        result.bandOffsets[s] = Float4 (f[0], f[1], f[2], f[3]);
-    }
-    return result;
-}
-
 } // namespace quelm

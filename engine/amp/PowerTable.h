@@ -48,19 +48,4 @@ inline Float4 lookupBandTables (const float* bandTables, int row, Float4 x) noex
 /** Writes four tables of Float4 entries (table s, lane L = band 4L + s) band-major into bandTables. */
 void storeBandMajor (const Float4* const (&tables)[4], float* bandTables) noexcept;
 
-struct ShaperTables
-{
-    AlignedArray<Float4> tables[4];
-    Float4 bandOffsets[4];
-
-    bool isComplete() const noexcept
-    {
-        return tables[0] != nullptr && tables[1] != nullptr && tables[2] != nullptr && tables[3] != nullptr;
-    }
-};
-
-/** Copies the four table sections and the trailing offsets out of shaperTableSetBytes
-    little-endian bytes. The tables are null when memory ran out. */
-ShaperTables unpackShaperTables (const unsigned char* inflated) noexcept;
-
 } // namespace quelm

@@ -105,11 +105,15 @@ void AmpSimAudioProcessor::createHostParameters()
 
 void AmpSimAudioProcessor::initialiseStages()
 {
+    // The engines start on the initial table set; their linear tables would only be
+    // replaced, so they are made only when the set cannot be loaded. Both engines share
+    // the one loaded copy.
     for (auto& engine : engines)
     {
-        engine.init();
+        engine.initControls();
         engine.prepare();
-        engine.loadModel (initialTableSet);
+        if (! engine.loadModel (initialTableSet))
+            engine.init();
     }
 
     delayStage.init();

@@ -49,7 +49,7 @@ class AmpSimAudioProcessor : public juce::AudioProcessor
 {
 public:
     static constexpr int maxChunkFrames = 16000;       // the frame buffer; longer blocks run in chunks
-    static constexpr int workBufferSamples = 65000;    // per channel, dry and wet
+    static constexpr int workBufferSamples = maxChunkFrames;   // per channel, dry and wet
     static constexpr int noEngine = -1;
 
     AmpSimAudioProcessor();
@@ -155,7 +155,9 @@ public:
     AlignedArray<float> dryBuffers[2];
     AlignedArray<float> wetBuffers[2];
     EQProcessor eqProcessor;
-    AmpEngine engines[2];
+    // One output buffer serves both engines: only the adopted one runs, on the audio thread.
+    AlignedArray<Float4> engineOutputFrames { AmpEngine::makeOutputBuffer() };
+    AmpEngine engines[2] { AmpEngine (engineOutputFrames.get()), AmpEngine (engineOutputFrames.get()) };
     std::atomic<int> pendingEngineIndex { 0 };       // the engine most recently loaded
     std::atomic<int> activeEngineIndex { noEngine }; // the engine the audio thread plays
     StereoDelayStage delayStage;

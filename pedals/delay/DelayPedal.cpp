@@ -13,14 +13,26 @@ float PDLDelay::delaySamplesForTime (float t, float rate) noexcept
     return rate / ((1.0f - std::pow (t, 0.25f)) * 19.0f + 1.0f);
 }
 
+// The line (up to 1.025 s of frames) is made when the pedal is first chosen for a slot,
+// by reset, never while the board only keeps it ready: a board holds a delay pedal in
+// every slot. Every operation that may allocate runs off the audio thread.
+
 void PDLDelay::init()
 {
-    line.resize (lineFramesFor (sampleRate.getLane0()));
+    if (line.ring != nullptr)
+        line.resize (lineFramesFor (sampleRate.getLane0()));
     for (int i = 0; i < 6; ++i)
         setParameter (i, defaults[i]);
 }
 
 void PDLDelay::reset()
+{
+    if (line.ring == nullptr)
+        line.resize (lineFramesFor (sampleRate.getLane0()));
+    clearSignal();
+}
+
+void PDLDelay::clearSignal() noexcept
 {
     lowPass.reset();
     highPass.reset();
@@ -31,13 +43,14 @@ void PDLDelay::setSampleRate (float newSampleRate)
 {
     const float rate = sanePedalSampleRate (newSampleRate);
     sampleRate = Float4 (rate);
-    line.resize (lineFramesFor (rate));
+    if (line.ring != nullptr)
+        line.resize (lineFramesFor (rate));
     designedLowPass.forget();
     designedHighPass.forget();
 
     // A shorter line must not leave the running glide reading past its end before the
     // next snap: the glide goes on from inside the new line.
-    const Float4 longest ((float) (line.size - 1));
+    const Float4 longest ((float) (lineFramesFor (rate) - 1));
     delayRamp.current = Float4::min (delayRamp.current, longest);
     delayRamp.target = Float4::min (delayRamp.target, longest);
 }
@@ -83,7 +96,7 @@ const char* PDLDelay::getParameterName (int index)
 
 void PDLDelay::snapSmoothing()
 {
-    reset();
+    clearSignal();
 
     delayRamp.jumpTo (Float4 (delaySamplesForTime (time, sampleRate.getLane0())));
 

@@ -51,7 +51,12 @@ public:
     const float defaults[6] = { 0.05f, 0.2f, 0.0f, 0.35f, 0.5f, 0.3f };
 
 private:
-    int lineFramesFor (float rate) const noexcept { return (int) (rate * 1.5f); }
+    /** The longest delay the knobs give, 1.025 × rate samples (1 s plus the 25 ms Haas
+        offset), with a few frames to spare for the interpolation partner and rounding. */
+    int lineFramesFor (float rate) const noexcept { return (int) (rate * 1.025f) + 4; }
+
+    /** Filter states and the line's frames, without making the line. */
+    void clearSignal() noexcept;
     float feedbackGain() const noexcept { return (float) (0.9 * (double) feedback); }
     float lowPassFrequency() const noexcept { return lowPassSetting * lowPassSetting * 10000.0f + 100.0f; }
     float highPassFrequency() const noexcept { return highPassSetting * highPassSetting * 5000.0f + 20.0f; }

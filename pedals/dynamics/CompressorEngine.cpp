@@ -8,8 +8,20 @@
 namespace quelm
 {
 
-CompressorEngine::CompressorEngine()
-    : lookAheadRing (makeAlignedArray<Float4> (ringSize))
+namespace
+{
+    int powerOfTwoAtLeast (int n) noexcept
+    {
+        int p = 1;
+        while (p < n && p < (1 << 30))
+            p <<= 1;
+        return p;
+    }
+}
+
+CompressorEngine::CompressorEngine (int ringFrames)
+    : ringSize (powerOfTwoAtLeast (ringFrames)),
+      lookAheadRing (makeAlignedArray<Float4> ((std::size_t) ringSize))
 {
     if (lookAheadRing == nullptr)
         throw std::bad_alloc();
@@ -34,7 +46,7 @@ void CompressorEngine::setReleaseTime (Float4 seconds) noexcept
 void CompressorEngine::setSampleRate (Float4 newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    lookAheadFrames = sampleRate * lookAheadTime;
+    lookAheadFrames = Float4::min (sampleRate * lookAheadTime, ringSizeF - Float4 (1.0f));
     writeIndex = 0;
     readPosition = Float4::wrapAbove (ringSizeF - lookAheadFrames, ringSizeF);
     setAttackTime (attackTime);

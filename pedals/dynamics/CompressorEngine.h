@@ -10,10 +10,12 @@ namespace quelm
 
 struct CompressorEngine
 {
-    static constexpr int ringSize = 16384;
+    static constexpr int defaultRingSize = 16384;
 
-    /** Allocates the look-ahead ring; throws std::bad_alloc when it cannot. */
-    CompressorEngine();
+    /** Allocates a look-ahead ring of at least ringFrames frames (rounded up to a power of two;
+        1 for no look-ahead); throws std::bad_alloc when it cannot. The look-ahead is kept
+        below the ring's size. */
+    explicit CompressorEngine (int ringFrames = defaultRingSize);
 
     CompressorEngine (const CompressorEngine&) = delete;
     CompressorEngine& operator= (const CompressorEngine&) = delete;
@@ -54,6 +56,7 @@ struct CompressorEngine
     }
 
     // Look-ahead
+    int ringSize;
     AlignedArray<Float4> lookAheadRing;
     Float4 ringSizeF { (float) ringSize };
     int writeIndex = 0;

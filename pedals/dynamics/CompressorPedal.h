@@ -34,7 +34,7 @@ public:
 
     void process (Float4* frames, int numFrames) override;
 
-    CompressorEngine engine;
+    CompressorEngine engine { 1 };   // no look-ahead: a one-frame ring
     SimdBiquad sidechainFilter;
     float sustain = 0.0f;
     float type = 0.0f;

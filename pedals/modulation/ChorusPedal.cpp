@@ -11,7 +11,9 @@ namespace quelm
 namespace
 {
     constexpr int lfoTableSize = 10000;
-    constexpr int lineFrames = 65000;
+    // The longest delay, 1 + 200 × rate / 44100 samples at the highest rate, with a few
+    // frames to spare for the interpolation partner and rounding.
+    constexpr int lineFrames = (int) (1.0f + 200.0f * (highestPedalSampleRate / 44100.0f)) + 8;
     const char* const parameterNames[] = { "Speed", "Amount", "Stereo", "Mix" };
 }
 

@@ -13,7 +13,9 @@ namespace quelm
 namespace
 {
     constexpr int lfoTableSize = 10000;
-    constexpr int lineFrames = 10000;
+    // The longest delay, 215 × rate / 44100 samples at the highest rate, with a few frames
+    // to spare for the interpolation partner and rounding.
+    constexpr int lineFrames = (int) (215.0f * (highestPedalSampleRate / 44100.0f)) + 8;
     const char* const parameterNames[] = { "Speed", "Amount", "Feedback", "Tone", "Mix" };
 }
 

@@ -1,11 +1,15 @@
 #include "pedals/modulation/VibratoPedal.h"
 
+#include "pedals/board/SampleRate.h"
+
 namespace quelm
 {
 
 namespace
 {
-    constexpr int lineFrames = 65000;
+    // The longest delay, 1 sample + 2 ms at the highest rate, with a few frames to spare
+    // for the interpolation partner and rounding.
+    constexpr int lineFrames = (int) (0.002f * highestPedalSampleRate) + 1 + 8;
 }
 
 void PDLVibrato::init()

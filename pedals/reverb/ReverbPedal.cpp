@@ -9,12 +9,7 @@ namespace quelm
 {
 
 PDLReverb::PDLReverb()
-    : leftBuffer (makeAlignedArray<float> (maxPedalFrames)),
-      rightBuffer (makeAlignedArray<float> (maxPedalFrames))
 {
-    if (leftBuffer == nullptr || rightBuffer == nullptr)
-        throw std::bad_alloc();
-
     reverbParameters.roomSize = 0.5f;
     reverbParameters.damping = 0.5f;
     reverbParameters.wetLevel = 0.33f;
@@ -31,24 +26,44 @@ void PDLReverb::init()
     reverbParameters.freezeMode = 0.0f;
     reverbParameters.roomSize = defaults[2];
     reverbParameters.width = defaults[0];
-    reverb.setParameters (reverbParameters);
-    reverb.setSampleRate (44100.0);
+    initialParameters = reverbParameters;
+    sampleRate = 44100.0f;
+
+    if (reverb != nullptr)
+    {
+        reverb->setParameters (initialParameters);
+        reverb->setSampleRate (sampleRate);
+    }
 }
 
 void PDLReverb::reset()
 {
-    reverb.reset();
+    if (reverb == nullptr)
+    {
+        // The state a reverb made with the pedal would have by now: init's parameters,
+        // settled, at the stored rate (knob values reach it with the next block).
+        reverb.reset (new (std::nothrow) juce::Reverb());
+        if (reverb == nullptr)
+            return;
+        reverb->setParameters (initialParameters);
+        reverb->setSampleRate (sampleRate);
+    }
+
+    reverb->reset();
 }
 
 void PDLReverb::snapSmoothing()
 {
-    reverb.reset();
+    if (reverb != nullptr)
+        reverb->reset();
 }
 
 void PDLReverb::setSampleRate (float newSampleRate)
 {
     // The reverb's shortest line must keep at least one sample.
-    reverb.setSampleRate ((double) sanePedalSampleRate (newSampleRate));
+    sampleRate = sanePedalSampleRate (newSampleRate);
+    if (reverb != nullptr)
+        reverb->setSampleRate ((double) sampleRate);
 }
 
 void PDLReverb::setParameter (int index, float value)
@@ -91,18 +106,17 @@ const char* PDLReverb::getParameterName (int index)
 
 void PDLReverb::process (Float4* frames, int numFrames)
 {
-    if (numFrames <= 0)
+    if (numFrames <= 0 || reverb == nullptr)
         return;
 
-    reverb.setParameters (reverbParameters);
+    reverb->setParameters (reverbParameters);
 
-    // The buffers hold maxPedalFrames; a longer call is taken in pieces.
-    for (int start = 0; start < numFrames; start += maxPedalFrames)
+    for (int start = 0; start < numFrames; start += pieceLength)
     {
-        const int n = std::min (numFrames - start, maxPedalFrames);
+        const int n = std::min (numFrames - start, pieceLength);
         Float4* const block = frames + start;
-        float* const left = leftBuffer.get();
-        float* const right = rightBuffer.get();
+        float* const left = leftBuffer;
+        float* const right = rightBuffer;
 
         for (int i = 0; i < n; ++i)
         {
@@ -110,7 +124,7 @@ void PDLReverb::process (Float4* frames, int numFrames)
             right[i] = 0.5f * block[i].getLane1();
         }
 
-        reverb.processStereo (left, right, n);
+        reverb->processStereo (left, right, n);
 
         for (int i = 0; i < n; ++i)
             block[i] = Float4 (left[i], right[i], 0.0f, 0.0f);

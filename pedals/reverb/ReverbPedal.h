@@ -2,10 +2,11 @@
 // reverb. The only pedal that needs the framework.
 #pragma once
 
-#include "dsp/AlignedMemory.h"
 #include "pedals/board/Pedal.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
 
 namespace quelm
 {
@@ -13,7 +14,6 @@ namespace quelm
 class PDLReverb : public Pedal
 {
 public:
-    /** Allocates the two sample buffers; throws std::bad_alloc when it cannot. */
     PDLReverb();
 
     void init() override;
@@ -28,10 +28,18 @@ public:
     void snapSmoothing() override;
     void process (Float4* frames, int numFrames) override;
 
-    juce::Reverb reverb;
+    // The framework reverb (its lines scale with the rate) is made when the pedal is first
+    // chosen for a slot, by reset, and kept from then on: a board holds a reverb pedal in
+    // every slot. Until then the pedal keeps its parameters and rate and passes the frames.
+    std::unique_ptr<juce::Reverb> reverb;
     juce::Reverb::Parameters reverbParameters;
-    AlignedArray<float> leftBuffer;
-    AlignedArray<float> rightBuffer;
+    float sampleRate = 44100.0f;
+    juce::Reverb::Parameters initialParameters;   // what init handed the reverb
+    // The frames go through the reverb in pieces of this many samples: it works sample by
+    // sample, so the pieces give the bits one long call would.
+    static constexpr int pieceLength = 256;
+    alignas (16) float leftBuffer[pieceLength] {};
+    alignas (16) float rightBuffer[pieceLength] {};
     const float defaults[4] = { 0.7f, 0.5f, 0.4f, 0.3f };
 };
 

@@ -890,5 +890,32 @@ TEST (AmbienceReverb, UnpreparedReverbLeavesTheBlockAlone)
     EXPECT_EQ (right, (std::vector<float> { 1.0f, 0.0f }));
 }
 
+TEST (AmbienceReverb, EveryLineHoldsTheLongestDelayOfEveryRoomSize)
+{
+    // The lines are sized from the room tables: every delay a room size sets, and the
+    // modulated combs' full sweep, must stay inside them at any rate.
+    const auto largest = [] (Float4 x) { return std::max (std::max (x.lane (0), x.lane (1)), std::max (x.lane (2), x.lane (3))); };
+
+    for (float sampleRate : { 8000.0f, 44100.0f, 96000.0f, 192000.0f })
+    {
+        auto reverb = makeReverb (Settings(), sampleRate);
+        for (int size = 0; size < numRoomSizes; ++size)
+        {
+            reverb->switchRoomSize (size);
+            for (int i = 0; i < AmbienceReverb::combsPerChannel; ++i)
+                for (const DampedComb* comb : { &reverb->combsLeft[i], &reverb->combsRight[i] })
+                    EXPECT_LE (largest (comb->line.delay), (float) (comb->line.size - 2)) << sampleRate << " " << size << " " << i;
+
+            EXPECT_LE (largest (reverb->inputDiffuser.line.delay), (float) (reverb->inputDiffuser.line.size - 2));
+            EXPECT_LE (largest (reverb->outputDiffuser.line.delay), (float) (reverb->outputDiffuser.line.size - 2));
+
+            // The loop's tap plus the output tap's swing at full depth.
+            const float sweep = 0.015f * sampleRate;
+            for (const ModulatedComb* mod : { &reverb->modLeft, &reverb->modRight })
+                EXPECT_LE (largest (mod->comb.line.delay) + sweep, (float) (mod->comb.line.size - 2)) << sampleRate << " " << size;
+        }
+    }
+}
+
 } // namespace
 } // namespace quelm

@@ -270,7 +270,7 @@ TEST_F (AmpModelLoading, BadInputKeepsThePreviousTables)
 {
     ASSERT_TRUE (engine->loadModelFromCompressed (3, compressed().data(), compressed().size()));
     const std::size_t tableFloats = (std::size_t) AmpBandLayout::numBands * powerTableSize;
-    const std::vector<float> before (engine->shaperTables.get(), engine->shaperTables.get() + tableFloats);
+    const std::vector<float> before (engine->getBandTables(), engine->getBandTables() + tableFloats);
     const Float4 offsetBefore = engine->setBandOffsetDb[1];
 
     const Bytes shortStream = test::zlibCompress (inflated().data(), inflated().size() - 16);
@@ -299,7 +299,7 @@ TEST_F (AmpModelLoading, BadInputKeepsThePreviousTables)
         EXPECT_EQ (engine->setIndex, 3) << c.what;
         EXPECT_EQ (engine->setLowGain, 1.0f) << c.what;
         EXPECT_EQ (std::memcmp (engine->setBandOffsetDb + 1, &offsetBefore, sizeof (Float4)), 0) << c.what;
-        EXPECT_EQ (std::memcmp (engine->shaperTables.get(), before.data(), tableFloats * sizeof (float)), 0)
+        EXPECT_EQ (std::memcmp (engine->getBandTables(), before.data(), tableFloats * sizeof (float)), 0)
             << c.what;
     }
 

@@ -141,3 +141,26 @@ TEST (CompressorPedal, SilentLaneTendsToTheMakeUpGain)
         engine.computeGain (Float4());
     EXPECT_NEAR (engine.computeGain (Float4()).getLane2(), std::pow (10.0, 21.6 / 20.0), 1.0e-3);
 }
+
+TEST (CompressorPedal, ALookAheadLongerThanTheRingIsCutToIt)
+{
+    // The pedal's engine has a one-frame ring: whatever look-ahead time it is given, the
+    // frame comes out undelayed (and no read leaves the ring).
+    CompressorEngine engine (1);
+    EXPECT_EQ (engine.ringSize, 1);
+    engine.setSampleRate (Float4 (48000.0f));   // with the constructor's 10 ms look-ahead
+    EXPECT_EQ (engine.lookAheadFrames.getLane0(), 0.0f);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        Float4 frame ((float) i + 1.0f, -1.0f, 0.0f, 0.0f);
+        const Float4 gain = engine.tick (frame, Float4());
+        EXPECT_EQ (frame.getLane0(), gain.getLane0() * ((float) i + 1.0f)) << i;
+    }
+
+    // A general engine keeps the look-ahead it is asked for.
+    CompressorEngine wide;
+    EXPECT_EQ (wide.ringSize, CompressorEngine::defaultRingSize);
+    wide.setSampleRate (Float4 (48000.0f));
+    EXPECT_EQ (wide.lookAheadFrames.getLane0(), 480.0f);
+}

@@ -148,14 +148,22 @@ TEST (DelayPedal, TimeGlidesAFractionPerBlock)
     EXPECT_NEAR (delay.delayRamp.current.getLane0(), afterOne + (to - afterOne) * 512.0f / 8820.0f, 0.1f);
 }
 
-TEST (DelayPedal, LineScalesWithTheRate)
+TEST (DelayPedal, LineIsMadeWhenChosenAndScalesWithTheRate)
 {
+    // A pedal the board only keeps ready holds no line: init, rate and snap make none.
     PDLDelay delay;
     delay.init();
-    EXPECT_EQ (delay.line.size, 66150);
+    delay.setSampleRate (48000.0f);
+    delay.snapSmoothing();
+    EXPECT_EQ (delay.line.ring, nullptr);
+
+    // Chosen (reset): room for the longest delay, 1.025 s, and a few frames.
+    delay.reset();
+    ASSERT_NE (delay.line.ring, nullptr);
+    EXPECT_EQ (delay.line.size, 49204);
 
     delay.setSampleRate (96000.0f);
-    EXPECT_EQ (delay.line.size, 144000);
+    EXPECT_EQ (delay.line.size, 98404);
     delay.setParameter (0, 1.0f);
     delay.snapSmoothing();
     EXPECT_EQ (delay.delayRamp.target.getLane0(), 96000.0f);

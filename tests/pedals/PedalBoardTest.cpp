@@ -122,7 +122,7 @@ TEST_F (PreparedBoard, TypeChangeInitialisesAtTheBoardRate)
     auto& delay = static_cast<PDLDelay&> (*board.getSelectedPedal (3));
     EXPECT_EQ (board.getParameter (18), 0.05f);   // back to its default
     EXPECT_EQ (delay.sampleRate.getLane0(), testRate);
-    EXPECT_EQ (delay.line.size, 72000);
+    EXPECT_EQ (delay.line.size, 49204);
 }
 
 TEST_F (PreparedBoard, StateBlockRoundTrip)
@@ -219,4 +219,24 @@ TEST_F (PreparedBoard, SlotsRunInOrderOnEachOthersOutput)
         pedal->process (expected.data(), 4096);
 
     EXPECT_TRUE (bitIdentical (frames, expected));
+}
+
+TEST_F (PreparedBoard, OnlyAChosenDelayHoldsItsLine)
+{
+    const auto delayIn = [this] (int slot) -> PDLDelay& { return static_cast<PDLDelay&> (*board.getPedal (slot, 1)); };
+    for (int slot = 0; slot < PedalBoard::numSlots; ++slot)
+        EXPECT_EQ (delayIn (slot).line.ring, nullptr) << slot;
+
+    board.setPedalType (2, 1);
+    ASSERT_NE (delayIn (2).line.ring, nullptr);
+
+    // A new rate resizes the chosen pedal's line and still makes none for the others.
+    board.prepare (96000.0f);
+    EXPECT_EQ (delayIn (2).line.size, 98404);
+    EXPECT_EQ (delayIn (0).line.ring, nullptr);
+
+    // Chosen through a saved state: reset makes the line.
+    const std::int32_t types[4] = { 1, 0, 1, 0 };
+    board.setState (types, 16);
+    EXPECT_EQ (delayIn (0).line.size, 98404);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 using namespace quelm;
 using namespace quelm::test;
 
@@ -19,8 +22,8 @@ struct Reverb
         pedal.setParameter (1, damping);
         pedal.setParameter (2, size);
         pedal.setParameter (3, mix);
-        pedal.reverb.setParameters (pedal.reverbParameters);
-        pedal.reverb.setSampleRate (testRate);   // settles the framework's gain ramps
+        pedal.reverb->setParameters (pedal.reverbParameters);
+        pedal.reverb->setSampleRate (testRate);   // settles the framework's gain ramps
     }
 
     Frames impulseResponse (int n, float left = 1.0f, float right = 0.0f)
@@ -50,18 +53,18 @@ double brightness (const Frames& frames, std::size_t from, std::size_t to)
 TEST (ReverbPedal, KnobsMapOntoTheReverbParameters)
 {
     PDLReverb pedal;
-    pedal.init();
+    prepareAsSelected (pedal);
     pedal.setParameter (0, 0.1f);
     pedal.setParameter (1, 0.2f);
     pedal.setParameter (2, 0.3f);
     pedal.setParameter (3, 0.4f);
 
     // Stored now, handed to the reverb when the next block starts.
-    EXPECT_EQ (pedal.reverb.getParameters().width, 0.7f);
+    EXPECT_EQ (pedal.reverb->getParameters().width, 0.7f);
     Frames frames (16);
     pedal.process (frames.data(), 16);
 
-    const auto& p = pedal.reverb.getParameters();
+    const auto& p = pedal.reverb->getParameters();
     EXPECT_EQ (p.width, 0.1f);
     EXPECT_EQ (p.damping, 0.2f);
     EXPECT_EQ (p.roomSize, 0.3f);
@@ -141,4 +144,48 @@ TEST (ReverbPedal, CallsLongerThanItsBuffersAreTakenInPieces)
     pieces.pedal.process (b.data() + 16000, 16000);
     pieces.pedal.process (b.data() + 32000, 8000);
     EXPECT_TRUE (bitIdentical (a, b));
+}
+
+TEST (ReverbPedal, TheFrameworkReverbIsMadeWhenThePedalIsChosen)
+{
+    // Kept ready by a board (init, rate, snap): no reverb, the frames pass unchanged.
+    PDLReverb pedal;
+    pedal.init();
+    pedal.setSampleRate (96000.0f);
+    pedal.snapSmoothing();
+    EXPECT_EQ (pedal.reverb, nullptr);
+    Frames frames = impulseFrames (64, 1.0f, 0.5f), before = frames;
+    pedal.process (frames.data(), 64);
+    EXPECT_EQ (std::memcmp (frames.data(), before.data(), sizeof (Float4) * 64), 0);
+
+    // Chosen later, with a knob moved first: the sound of a reverb made with the pedal and
+    // taken through the same calls (init's parameters, the rates, the clears, then the block).
+    pedal.setParameter (2, 0.9f);
+    pedal.setParameter (3, 0.8f);
+    pedal.reset();
+    ASSERT_NE (pedal.reverb, nullptr);
+
+    juce::Reverb eager;
+    eager.setParameters (pedal.initialParameters);
+    eager.setSampleRate (44100.0);
+    eager.setSampleRate (96000.0);
+    eager.reset();
+    eager.setParameters (pedal.reverbParameters);
+
+    constexpr int n = 6000;   // past the longest comb, so the tail counts
+    Frames lazy = impulseFrames (n, 1.0f, 0.25f);
+    std::vector<float> left (n), right (n);
+    for (int i = 0; i < n; ++i)
+    {
+        left[(size_t) i] = 0.5f * lazy[(size_t) i].getLane0();
+        right[(size_t) i] = 0.5f * lazy[(size_t) i].getLane1();
+    }
+    pedal.process (lazy.data(), n);
+    eager.processStereo (left.data(), right.data(), n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_EQ (lazy[(size_t) i].getLane0(), left[(size_t) i]) << i;
+        ASSERT_EQ (lazy[(size_t) i].getLane1(), right[(size_t) i]) << i;
+    }
 }
