@@ -1,0 +1,240 @@
+#include "widgets/VTPopupFactoryList.h"
+
+namespace quelm
+{
+
+VTPopupFactoryList::VTPopupFactoryList()
+{
+    bar.setListener (this);
+}
+
+VTPopupFactoryList::~VTPopupFactoryList()
+{
+    removeAllChildren();
+}
+
+void VTPopupFactoryList::setContent (const juce::StringArray& newCategoryNames,
+                                     const std::vector<juce::StringArray>& newPresetNames,
+                                     int presetIndex, int category, Delegate* newDelegate,
+                                     float newCategoryColumnWidth, float newPresetColumnWidth)
+{
+    modified = false;
+    categoryColumnWidth = newCategoryColumnWidth;
+    presetColumnWidth = newPresetColumnWidth;
+
+    categoryNames = newCategoryNames;
+    presetNames = newPresetNames;
+
+    currentCategory = browsedCategory = category;
+    currentPreset = presetIndex;
+
+    bar.setListener (this);
+    categoryList.setItems (categoryNames, categoryNames.size(), browsedCategory, 0, this);
+
+    const auto browsed = juce::isPositiveAndBelow (browsedCategory, (int) presetNames.size())
+                             ? presetNames[(size_t) browsedCategory]
+                             : juce::StringArray();
+    presetList.setItems (browsed, browsed.size(), currentPreset, 1, this);
+
+    delegate = newDelegate;
+    bar.setText (presetName (currentCategory, currentPreset));
+    selectPreset (browsedCategory, currentPreset);
+
+    addAndMakeVisible (categoryList);
+    addAndMakeVisible (presetList);
+}
+
+int VTPopupFactoryList::numPresetsIn (int category) const
+{
+    if (! juce::isPositiveAndBelow (category, (int) presetNames.size()))
+        return 0;
+
+    return presetNames[(size_t) category].size();
+}
+
+juce::String VTPopupFactoryList::presetName (int category, int preset) const
+{
+    // An empty catalogue (or a position outside it) names nothing.
+    if (! juce::isPositiveAndBelow (preset, numPresetsIn (category)))
+        return {};
+
+    return presetNames[(size_t) category][preset];
+}
+
+void VTPopupFactoryList::selectPreset (int category, int preset)
+{
+    const auto previouslyBrowsed = browsedCategory;
+    currentPreset = preset;
+    currentCategory = browsedCategory = category;
+    bar.setText (presetName (category, preset));
+
+    if (category == previouslyBrowsed)
+        return;
+
+    categoryList.selectRow (category);
+    presetList.setNames (juce::isPositiveAndBelow (category, (int) presetNames.size())
+                             ? presetNames[(size_t) category]
+                             : juce::StringArray(),
+                         preset);
+    modified = false;
+    resized();
+}
+
+void VTPopupFactoryList::markPresetModified()
+{
+    if (modified)
+        return;
+
+    modified = true;
+    bar.setText ("* " + presetName (currentCategory, currentPreset));
+    resized();
+}
+
+void VTPopupFactoryList::listClicked (int listId, int row)
+{
+    if (listId == 0)
+    {
+        if (! juce::isPositiveAndBelow (row, (int) presetNames.size()))
+            return;
+
+        // Looking into a category shows its presets; the current preset is
+        // highlighted only in its own category.
+        const auto selected = row == currentCategory ? currentPreset : -1;
+        browsedCategory = row;
+        presetList.setNames (presetNames[(size_t) row], selected);
+        repaint();
+        resized();
+    }
+    else if (listId == 1)
+    {
+        if (! juce::isPositiveAndBelow (row, numPresetsIn (browsedCategory)))
+            return;
+
+        currentCategory = browsedCategory;
+        currentPreset = row;
+        modified = false;
+
+        if (delegate != nullptr)
+            delegate->presetChosen (currentCategory, row);
+
+        bar.setText (presetName (currentCategory, currentPreset));
+        repaint();
+        resized();
+        closeBrowser();
+    }
+}
+
+void VTPopupFactoryList::openBrowser()
+{
+    if (delegate != nullptr)
+        delegate->showBrowser();
+
+    resized();
+}
+
+void VTPopupFactoryList::stepTo (int category, int preset)
+{
+    browsedCategory = category;
+    listClicked (1, preset);
+    categoryList.selectRow (currentCategory);
+    presetList.setNames (juce::isPositiveAndBelow (currentCategory, (int) presetNames.size())
+                             ? presetNames[(size_t) currentCategory]
+                             : juce::StringArray(),
+                         currentPreset);
+}
+
+void VTPopupFactoryList::nextPreset()
+{
+    if (! hasNextPreset())
+        return;
+
+    if (currentPreset >= numPresetsIn (currentCategory) - 1)
+        stepTo (currentCategory + 1, 0);
+    else
+        stepTo (currentCategory, currentPreset + 1);
+}
+
+void VTPopupFactoryList::previousPreset()
+{
+    if (! hasPreviousPreset())
+        return;
+
+    if (currentPreset == 0)
+        stepTo (currentCategory - 1, numPresetsIn (currentCategory - 1) - 1);
+    else
+        stepTo (currentCategory, currentPreset - 1);
+}
+
+bool VTPopupFactoryList::hasNextPreset()
+{
+    const auto numCategories = (int) presetNames.size();
+
+    if (numCategories == 0)
+        return false;
+
+    return ! (currentCategory == numCategories - 1 && currentPreset == numPresetsIn (currentCategory) - 1);
+}
+
+bool VTPopupFactoryList::hasPreviousPreset()
+{
+    if (presetNames.empty())
+        return false;
+
+    return currentCategory != 0 || currentPreset != 0;
+}
+
+void VTPopupFactoryList::closeBrowser()
+{
+    if (auto* parent = getParentComponent())
+        parent->removeChildComponent (this);
+}
+
+void VTPopupFactoryList::mouseDown (const juce::MouseEvent&)
+{
+    closeBrowser();
+}
+
+void VTPopupFactoryList::resized()
+{
+    auto barLeft = bar.getX();
+    auto barBottom = bar.getBottom();
+
+    if (auto* barParent = bar.getParentComponent())
+    {
+        barLeft += barParent->getX();
+        barBottom += barParent->getY();
+    }
+
+    // The two columns together are centred on the bar and rise from just above it.
+    const auto offset = (float) ((double) bar.getWidth() * 0.5
+                                 - ((double) categoryColumnWidth + (double) presetColumnWidth) * 0.5);
+
+    const auto categoryHeight = (int) ((float) categoryNames.size() * (float) columnRowHeight);
+    categoryList.setBounds ((int) ((float) barLeft + offset), barBottom - categoryHeight - 40,
+                            (int) categoryColumnWidth, categoryHeight);
+
+    auto presetHeight = (int) ((float) numPresetsIn (browsedCategory) * (float) columnRowHeight);
+
+    if (presetHeight <= 40)
+        presetHeight += 20;
+
+    presetList.setBounds ((int) ((float) barLeft + categoryColumnWidth + offset), barBottom - presetHeight - 30,
+                          (int) presetColumnWidth, presetHeight);
+}
+
+void VTPopupFactoryList::paintPanel (juce::Graphics& g, juce::Rectangle<int> column, juce::uint32 colour)
+{
+    const auto r = column.toFloat();
+    shadows.paintAround (g, r);
+    g.setOpacity (1.0f);
+    g.setColour (juce::Colour (colour));
+    g.fillRoundedRectangle (r, 2.0f);
+}
+
+void VTPopupFactoryList::paint (juce::Graphics& g)
+{
+    paintPanel (g, categoryList.getBounds(), categoryPanelColour);
+    paintPanel (g, presetList.getBounds(), presetPanelColour);
+}
+
+} // namespace quelm
