@@ -18,6 +18,13 @@
 namespace quelm::test
 {
 
+/** Colours equal within the rounding of premultiplied pixels. */
+inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
 /** A board the way the processor drives it: every block starts by pushing the
     28 host values, then the slots process. The audio runs on its own thread
     between start() and stop(), or block by block on the caller's. */
