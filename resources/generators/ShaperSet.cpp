@@ -2,6 +2,7 @@
 
 #include "ByteWriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quelm::generators
@@ -11,6 +12,11 @@ namespace
 {
     // The engine scales the stored band offsets by 0.12 into decibels.
     constexpr double offsetUnitsPerDb = 1.0 / 0.12;
+
+    // Bands 0-3 (lane 0 of tables 0-3): the engine replaces their curves below these
+    // entries by a straight line to the curve's value there.
+    constexpr int engineLinearEntries[4] = { 30000, 20000, 5000, 1000 };
+    constexpr double maximumStraightEnd = 0.9;
 
     CurveFamily parseFamily (const TextTable& table, const TextRow& row, const std::string& text)
     {
@@ -31,6 +37,15 @@ namespace
 
 double ShaperCurve::evaluate (double x) const
 {
+    if (x <= linearUpTo)
+        return gain * x;
+    if (linearUpTo > 0.0)
+    {
+        ShaperCurve knee = *this;
+        knee.linearUpTo = 0.0;
+        return gain * linearUpTo + knee.evaluate (x - linearUpTo);
+    }
+
     const double u = gain * x / ceiling;
 
     switch (family)
@@ -55,6 +70,12 @@ ShaperCurve ShaperSetDescription::curveForBand (int band) const
     curve.hardness = hardness;
     curve.ratio = ratio;
     curve.gain = std::pow (10.0, driveDb[(size_t) band] / 20.0);
+    if (band < 4 && family == CurveFamily::knee && ratio > 0.0)
+    {
+        // The straight part ends at most at 0.9, leaving the knee room within the table's range.
+        curve.linearUpTo = engineLinearEntries[band] / 65534.0;
+        curve.gain = std::min (curve.gain, maximumStraightEnd / curve.linearUpTo);
+    }
     curve.ceiling = ceiling[(size_t) band];
     return curve;
 }

@@ -28,6 +28,11 @@ struct ShaperCurve
     double gain = 1.0;
     double ceiling = 1.0;
 
+    /** Where the curve leaves a straight line of its small-signal gain: 0, or the level below
+        which the engine keeps the band linear anyway (the knee then starts from there, so the
+        band's curve has no corner where the engine's straight part meets it). */
+    double linearUpTo = 0.0;
+
     double evaluate (double x) const;
 };
 

@@ -10,8 +10,6 @@ namespace quelm::presets
 namespace
 {
 
-constexpr double partialHalfWidthHz = 15.0;
-
 double ratioDb (double power, double reference)
 {
     return 10.0 * std::log10 (std::max (power, 1e-30) / std::max (reference, 1e-30));
@@ -24,7 +22,8 @@ double SineSpectrum::belowDb() const { return ratioDb (below, fundamental); }
 double SineSpectrum::thdPlusNoise() const { return std::sqrt (std::max (0.0, total - fundamental) / std::max (fundamental, 1e-30)); }
 double SineSpectrum::levelDb() const { return ratioDb (fundamental, 1.0); }
 
-SineSpectrum analyseSine (const std::vector<float>& channel, size_t end, double hz, double sampleRate, double belowHz)
+SineSpectrum analyseSine (const std::vector<float>& channel, size_t end, double hz, double sampleRate, double belowHz,
+                          double partialHalfWidthHz)
 {
     SineSpectrum s;
     if (end > channel.size() || end < (size_t) sineAnalysisSamples)

@@ -15,8 +15,8 @@ namespace quelm::presets
 constexpr int sineAnalysisSamples = 32768;
 
 /** Powers in the spectrum of a sine's output (Blackman-Harris window). Each partial
-    counts within ±15 Hz of its frequency, so a tremolo's or chorus's sidebands stay
-    with the partial they belong to. */
+    counts within a half-width of its frequency, so a tremolo's sidebands or a vibrato's
+    swing stay with the partial they belong to. */
 struct SineSpectrum
 {
     double fundamental = 0.0;   // the sine's own frequency
@@ -30,9 +30,11 @@ struct SineSpectrum
     double levelDb() const;          // the note's own level, dB (relative)
 };
 
-/** Analyses the last sineAnalysisSamples samples up to `end` of one output channel. */
+/** Analyses the last sineAnalysisSamples samples up to `end` of one output channel.
+    THD+N takes ±15 Hz around each partial; aliasing figures take ±50 Hz, wide enough for
+    the pitch swing of the vibrato, chorus and rotary presets, which is no aliasing. */
 SineSpectrum analyseSine (const std::vector<float>& channel, size_t end, double hz, double sampleRate,
-                          double belowHz = 0.0);
+                          double belowHz = 0.0, double partialHalfWidthHz = 15.0);
 
 /** Power spectrum of both channels' mean over the whole output, as magnitudes. */
 std::vector<double> outputSpectrum (const PresetOutput& output, double& binHz, double sampleRate);

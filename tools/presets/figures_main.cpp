@@ -126,13 +126,16 @@ const Signals& signals()
     return s;
 }
 
-SineSpectrum sineFigure (const Context& c, const std::vector<float>& sine, double hz, double belowHz = 0.0)
+SineSpectrum sineFigure (const Context& c, const std::vector<float>& sine, double hz, double belowHz = 0.0,
+                         double partialHalfWidthHz = 15.0)
 {
     const auto out = c.render (sine, 0.0);
     if (! out.loaded || ! out.finite)
         return {};
-    return analyseSine (out.left, sine.size(), hz, rate, belowHz);
+    return analyseSine (out.left, sine.size(), hz, rate, belowHz, partialHalfWidthHz);
 }
+
+constexpr double aliasHalfWidthHz = 50.0;
 
 /** Prints the median of each category's values in a column and the worst value of
     the presets `counts` accepts (highest, or lowest when `lowIsWorse`). */
@@ -184,14 +187,14 @@ std::vector<Figure> figures()
 
     f.push_back ({ "alias-1319", all, { "off the harmonics, dB" },
                    [] (const Context& c)
-                   { return std::vector<double> { sineFigure (c, signals().sine1319, 1319.0).offHarmonicsDb() }; },
+                   { return std::vector<double> { sineFigure (c, signals().sine1319, 1319.0, 0.0, aliasHalfWidthHz).offHarmonicsDb() }; },
                    [notLoFi] (const auto& rows, const auto& values)
                    { summariseColumn ("1319 Hz at -12 dBFS, off the harmonics against the note, dB (goal <= -40; "
                                       "worst without the lo-fi effect presets)", 0, false, rows, values, notLoFi); } });
 
     f.push_back ({ "alias-5k", all, { "below 4.9 kHz, dB" },
                    [] (const Context& c)
-                   { return std::vector<double> { sineFigure (c, signals().sine5k, 5000.0, 4900.0).belowDb() }; },
+                   { return std::vector<double> { sineFigure (c, signals().sine5k, 5000.0, 4900.0, aliasHalfWidthHz).belowDb() }; },
                    [notLoFi] (const auto& rows, const auto& values)
                    { summariseColumn ("5 kHz at -6 dBFS, below 4.9 kHz against the note, dB (goal <= -35; "
                                       "worst without the lo-fi effect presets)", 0, false, rows, values, notLoFi); } });
