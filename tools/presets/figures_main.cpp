@@ -4,6 +4,7 @@
 //   fizz        Guitar Distorted: share of a guitar riff's output above 5 kHz
 //   alias-1319  a 1319 Hz sine at -12 dBFS: what lies off the note's harmonics
 //   alias-5k    a 5 kHz sine at -6 dBFS: what lies below 4.9 kHz
+//               (both with the presets' delay, modulation and reverb pedals off)
 //   dynamics    overdrive presets: 1 kHz output change from -30 to -6 dBFS input, THD+N
 //   clean       clean presets not named Crunch: THD+N at 1 kHz and 110 Hz, -18 and -6 dBFS
 //   headroom    output peak on the reference signal peaking at -6 dBFS (hot pickups)
@@ -49,6 +50,9 @@ enum Category
 };
 
 constexpr int distortionPedal = 11, superDistortionPedal = 12;
+// Pedals that only delay, modulate or reverberate: no aliasing of theirs, but their pitch
+// swing and echoes would count as energy off the note's harmonics.
+constexpr int timeAndModulationPedals[] = { 1, 2, 3, 4, 5, 6, 7 };
 constexpr double rate = levelSampleRate;
 constexpr double sineSeconds = 1.5;
 
@@ -126,16 +130,35 @@ const Signals& signals()
     return s;
 }
 
-SineSpectrum sineFigure (const Context& c, const std::vector<float>& sine, double hz, double belowHz = 0.0,
-                         double partialHalfWidthHz = 15.0)
+/** The preset with its delay, modulation and reverb pedals switched off. */
+PresetRow withoutTimeAndModulation (const PresetRow& row)
+{
+    PresetRow changed = row;
+    for (int slot = 0; slot < presetSlots; ++slot)
+        for (int type : timeAndModulationPedals)
+            if (row.slotTypes[slot] == type)
+                changed.hostValues[firstBypassParameter + slot] = 1.0f;
+    return changed;
+}
+
+SineSpectrum sineFigure (const Context& c, const std::vector<float>& sine, double hz)
 {
     const auto out = c.render (sine, 0.0);
     if (! out.loaded || ! out.finite)
         return {};
-    return analyseSine (out.left, sine.size(), hz, rate, belowHz, partialHalfWidthHz);
+    return analyseSine (out.left, sine.size(), hz, rate);
 }
 
-constexpr double aliasHalfWidthHz = 50.0;
+/** For the aliasing figures: the preset without its delay, modulation and reverb pedals,
+    and each partial taken ±50 Hz wide, for the pitch swing of the ambience's own reverb. */
+SineSpectrum aliasingFigure (const Context& c, const std::vector<float>& sine, double hz, double belowHz = 0.0)
+{
+    const PresetRow dry = withoutTimeAndModulation (c.row);
+    const auto out = c.render (sine, 0.0, &dry);
+    if (! out.loaded || ! out.finite)
+        return {};
+    return analyseSine (out.left, sine.size(), hz, rate, belowHz, 50.0);
+}
 
 /** Prints the median of each category's values in a column and the worst value of
     the presets `counts` accepts (highest, or lowest when `lowIsWorse`). */
@@ -187,14 +210,14 @@ std::vector<Figure> figures()
 
     f.push_back ({ "alias-1319", all, { "off the harmonics, dB" },
                    [] (const Context& c)
-                   { return std::vector<double> { sineFigure (c, signals().sine1319, 1319.0, 0.0, aliasHalfWidthHz).offHarmonicsDb() }; },
+                   { return std::vector<double> { aliasingFigure (c, signals().sine1319, 1319.0).offHarmonicsDb() }; },
                    [notLoFi] (const auto& rows, const auto& values)
                    { summariseColumn ("1319 Hz at -12 dBFS, off the harmonics against the note, dB (goal <= -40; "
                                       "worst without the lo-fi effect presets)", 0, false, rows, values, notLoFi); } });
 
     f.push_back ({ "alias-5k", all, { "below 4.9 kHz, dB" },
                    [] (const Context& c)
-                   { return std::vector<double> { sineFigure (c, signals().sine5k, 5000.0, 4900.0, aliasHalfWidthHz).belowDb() }; },
+                   { return std::vector<double> { aliasingFigure (c, signals().sine5k, 5000.0, 4900.0).belowDb() }; },
                    [notLoFi] (const auto& rows, const auto& values)
                    { summariseColumn ("5 kHz at -6 dBFS, below 4.9 kHz against the note, dB (goal <= -35; "
                                       "worst without the lo-fi effect presets)", 0, false, rows, values, notLoFi); } });
