@@ -1,5 +1,7 @@
 #include "PresetLevels.h"
 
+#include "PresetFigures.h"
+
 #include "engine/processor/AmpSimAudioProcessor.h"
 #include "engine/processor/FactoryPresetTable.h"
 
@@ -142,11 +144,9 @@ LevelSpread spreadOf (const std::vector<PresetLevel>& levels)
     if (rms.empty())
         return spread;
 
-    std::sort (rms.begin(), rms.end());
-    const size_t middle = rms.size() / 2;
-    spread.medianRmsDb = rms.size() % 2 == 1 ? rms[middle] : 0.5 * (rms[middle - 1] + rms[middle]);
-    spread.lowestDb = rms.front() - spread.medianRmsDb;
-    spread.highestDb = rms.back() - spread.medianRmsDb;
+    spread.medianRmsDb = medianOf (rms);
+    spread.lowestDb = *std::min_element (rms.begin(), rms.end()) - spread.medianRmsDb;
+    spread.highestDb = *std::max_element (rms.begin(), rms.end()) - spread.medianRmsDb;
     return spread;
 }
 
