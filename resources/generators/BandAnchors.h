@@ -11,6 +11,19 @@ namespace quelm::generators
 
 constexpr int numBands = 16;
 constexpr int numAnchors = 5;
+
+/** The amplifier's band edges, Hz (band b lies between edge b - 1 and edge b). */
+constexpr double bandEdgesHz[numBands - 1] = { 63.2444, 222.978, 489.2, 861.911, 1341.11, 1926.8, 2618.98, 3417.64,
+                                               4322.8, 5334.44, 6452.58, 7677.2, 9008.31, 10445.9, 11990.0 };
+
+/** The middle of a band in log scale; the outermost bands take their one edge an octave
+    below or above (band 0 about 32 Hz, band 15 about 17 kHz). */
+inline double bandCentreHz (int band)
+{
+    const double lo = band > 0 ? bandEdgesHz[band - 1] : bandEdgesHz[0] / 4.0;
+    const double hi = band < numBands - 1 ? bandEdgesHz[band] : bandEdgesHz[numBands - 2] * 2.0;
+    return std::sqrt (lo * hi);
+}
 constexpr int anchorBands[numAnchors] = { 0, 2, 5, 10, 15 };
 
 enum class Interpolation

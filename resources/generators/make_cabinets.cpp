@@ -6,6 +6,7 @@
 #include "RecordFiles.h"
 #include "TextTable.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
@@ -18,9 +19,33 @@ namespace
     // The delay stage's lines hold 20000 frames; 100 ms stays inside them up to 192 kHz.
     constexpr double maximumDelayMs = 100.0;
 
-    // Name, delay anchors, mix anchors, then the resonances and filters.
+    // The delay stage adds this to every delay it is given.
+    constexpr double stageMinimumDelayMs = 0.027;
+
+    // Name, delay anchors, mix anchors, the resonances and filters, then the cone's breakup.
     constexpr size_t resonanceColumn = 1 + 2 * numAnchors;
-    constexpr size_t cabinetColumns = resonanceColumn + 16;
+    constexpr size_t breakupColumn = resonanceColumn + 16;
+    constexpr size_t cabinetColumns = breakupColumn + 2;
+
+    /** A speaker cone stops moving as one piece above its breakup frequency, and the
+        parts of it cancel each other: every band whose middle lies above `breakupHz`
+        sends `depth` of its own signal through a delay of half a period at its middle,
+        so the two halves cancel there and the highs fall off far faster than the
+        cabinet's low-pass alone makes them. Depth 0.5 cancels completely. */
+    void applyBreakup (std::array<double, numBands>& delaysMs, std::array<double, numBands>& mixesPercent,
+                       double breakupHz, double depth)
+    {
+        if (breakupHz <= 0.0)
+            return;
+        for (int band = 0; band < numBands; ++band)
+        {
+            const double centre = bandCentreHz (band);
+            if (centre < breakupHz)
+                continue;
+            delaysMs[(size_t) band] = std::max (0.0, 1000.0 / (2.0 * centre) - stageMinimumDelayMs);
+            mixesPercent[(size_t) band] = 100.0 * depth;
+        }
+    }
 
     std::array<double, numBands> bandsFrom (const TextTable& table, const TextRow& row, size_t firstColumn,
                                             double lo, double hi, Interpolation mode)
@@ -46,8 +71,10 @@ namespace
 
     std::vector<uint8_t> buildRecord (const TextTable& table, const TextRow& row)
     {
-        const auto delaysMs = bandsFrom (table, row, 1, 0.0, maximumDelayMs, Interpolation::geometric);
-        const auto mixesPercent = bandsFrom (table, row, 1 + numAnchors, 0.0, 100.0, Interpolation::linear);
+        auto delaysMs = bandsFrom (table, row, 1, 0.0, maximumDelayMs, Interpolation::geometric);
+        auto mixesPercent = bandsFrom (table, row, 1 + numAnchors, 0.0, 100.0, Interpolation::linear);
+        applyBreakup (delaysMs, mixesPercent, checked (table, row, breakupColumn, 0.0f, 20000.0f),
+                      checked (table, row, breakupColumn + 1, 0.0f, 100.0f) / 100.0);
         ByteWriter out;
 
         // Unit j serves row j of the engine frame; lane L is band 4·L + j.

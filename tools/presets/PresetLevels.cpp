@@ -1,5 +1,7 @@
 #include "PresetLevels.h"
 
+#include "PresetFigures.h"
+
 #include "engine/processor/AmpSimAudioProcessor.h"
 #include "engine/processor/FactoryPresetTable.h"
 
@@ -54,28 +56,28 @@ PresetLevelMeter::PresetLevelMeter() : host (std::make_unique<Host>())
 
 PresetLevelMeter::~PresetLevelMeter() = default;
 
-PresetLevel PresetLevelMeter::measure (int category, int index, const std::vector<float>& signal,
-                                       const std::vector<std::uint8_t>* presetData)
+PresetOutput PresetLevelMeter::render (int category, int index, const std::vector<float>& signal,
+                                      const std::vector<std::uint8_t>* presetData, double tailSeconds)
 {
-    PresetLevel level;
+    PresetOutput output;
     auto& processor = host->processor;
     if (processor.getTotalNumInputChannels() != 2 || processor.getTotalNumOutputChannels() != 2)
-        return level;
+        return output;
 
     processor.prepareToPlay (levelSampleRate, levelBlockSize);
 
     // Chosen in the browser while the host plays, as a user would.
-    level.loaded = loadPreset (processor, category, index, presetData);
-    if (! level.loaded)
-        return level;
+    output.loaded = loadPreset (processor, category, index, presetData);
+    if (! output.loaded)
+        return output;
 
     const auto preRoll = (size_t) (preRollSeconds * levelSampleRate);
     const auto measured = signal.size() + (size_t) (tailSeconds * levelSampleRate);
     const size_t total = preRoll + measured;
+    output.left.reserve (measured);
+    output.right.reserve (measured);
 
     auto& block = host->block;
-    double sumOfSquares = 0.0, peak = 0.0;
-
     for (size_t start = 0; start < total; start += levelBlockSize)
     {
         const int length = (int) std::min<size_t> (levelBlockSize, total - start);
@@ -91,22 +93,44 @@ PresetLevel PresetLevelMeter::measure (int category, int index, const std::vecto
 
         processor.processBlock (block, host->midi);
 
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < length; ++i)
+        for (int i = 0; i < length; ++i)
+        {
+            const float l = block.getSample (0, i), r = block.getSample (1, i);
+            if (! std::isfinite (l) || ! std::isfinite (r))
+                output.finite = false;
+            if (start + (size_t) i >= preRoll)
             {
-                const double y = block.getSample (c, i);
-                if (! std::isfinite (y))
-                    level.finite = false;
-                else if (start + (size_t) i >= preRoll)
-                {
-                    sumOfSquares += y * y;
-                    peak = std::max (peak, std::abs (y));
-                }
+                output.left.push_back (l);
+                output.right.push_back (r);
             }
+        }
     }
 
     processor.releaseResources();
-    level.rmsDb = toDb (std::sqrt (sumOfSquares / (2.0 * (double) measured)));
+    return output;
+}
+
+PresetLevel PresetLevelMeter::measure (int category, int index, const std::vector<float>& signal,
+                                       const std::vector<std::uint8_t>* presetData)
+{
+    const auto output = render (category, index, signal, presetData, tailSeconds);
+
+    PresetLevel level;
+    level.loaded = output.loaded;
+    level.finite = output.finite;
+    if (! output.loaded || output.left.empty())
+        return level;
+
+    double sumOfSquares = 0.0, peak = 0.0;
+    for (const auto* channel : { &output.left, &output.right })
+        for (float y : *channel)
+            if (std::isfinite (y))
+            {
+                sumOfSquares += (double) y * y;
+                peak = std::max (peak, (double) std::abs (y));
+            }
+
+    level.rmsDb = toDb (std::sqrt (sumOfSquares / (2.0 * (double) output.left.size())));
     level.peakDb = toDb (peak);
     return level;
 }
@@ -120,11 +144,9 @@ LevelSpread spreadOf (const std::vector<PresetLevel>& levels)
     if (rms.empty())
         return spread;
 
-    std::sort (rms.begin(), rms.end());
-    const size_t middle = rms.size() / 2;
-    spread.medianRmsDb = rms.size() % 2 == 1 ? rms[middle] : 0.5 * (rms[middle - 1] + rms[middle]);
-    spread.lowestDb = rms.front() - spread.medianRmsDb;
-    spread.highestDb = rms.back() - spread.medianRmsDb;
+    spread.medianRmsDb = medianOf (rms);
+    spread.lowestDb = *std::min_element (rms.begin(), rms.end()) - spread.medianRmsDb;
+    spread.highestDb = *std::max_element (rms.begin(), rms.end()) - spread.medianRmsDb;
     return spread;
 }
 

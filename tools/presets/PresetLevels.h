@@ -21,6 +21,14 @@ struct PresetLevel
     double peakDb = 0.0;       // largest |sample| of either channel
 };
 
+/** What a preset made of a signal: both output channels from the signal's start on. */
+struct PresetOutput
+{
+    bool loaded = false;
+    bool finite = true;
+    std::vector<float> left, right;
+};
+
 /** One plug-in processor, prepared at 48 kHz with a stereo input and output, that
     plays preset after preset: building a processor costs more than rendering a few
     seconds through it. Use one meter per thread. */
@@ -39,6 +47,10 @@ public:
         embedded resource. */
     PresetLevel measure (int category, int index, const std::vector<float>& signal,
                          const std::vector<std::uint8_t>* presetData = nullptr);
+
+    /** The same run, keeping the output from the signal's start to `tailSeconds` after its end. */
+    PresetOutput render (int category, int index, const std::vector<float>& signal,
+                         const std::vector<std::uint8_t>* presetData = nullptr, double tailSeconds = 1.0);
 
 private:
     struct Host;

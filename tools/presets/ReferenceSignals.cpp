@@ -94,4 +94,21 @@ std::vector<float> referenceSignal (Instrument instrument, double sampleRate)
     return instrument == Instrument::bass ? synthesizeBassLine (sampleRate) : host::synthesizeGuitarRiff (sampleRate);
 }
 
+std::vector<float> referenceSignalAtPeak (Instrument instrument, double sampleRate, double peakDb)
+{
+    auto signal = referenceSignal (instrument, sampleRate);
+    host::normalisePeak (signal, (float) std::pow (10.0, peakDb / 20.0));
+    return signal;
+}
+
+std::vector<float> testSine (double hz, double peakDb, double seconds, double sampleRate)
+{
+    const double amplitude = std::pow (10.0, peakDb / 20.0);
+    const double fade = 0.02 * sampleRate;
+    std::vector<float> out ((size_t) (seconds * sampleRate));
+    for (size_t n = 0; n < out.size(); ++n)
+        out[n] = (float) (amplitude * std::min (1.0, (double) n / fade) * std::sin (2.0 * M_PI * hz * (double) n / sampleRate));
+    return out;
+}
+
 } // namespace quelm::presets

@@ -24,4 +24,10 @@ std::vector<float> synthesizeBassLine (double sampleRate);
 /** The reference signal of an instrument at a sample rate (mono, peak -10 dBFS). */
 std::vector<float> referenceSignal (Instrument instrument, double sampleRate);
 
+/** The reference signal scaled to peak at `peakDb` dBFS (hot pickups: -6). */
+std::vector<float> referenceSignalAtPeak (Instrument instrument, double sampleRate, double peakDb);
+
+/** A sine of `seconds` at `peakDb` dBFS, faded in over 20 ms so the start adds no click. */
+std::vector<float> testSine (double hz, double peakDb, double seconds, double sampleRate);
+
 } // namespace quelm::presets

@@ -202,6 +202,8 @@ CabinetReport measureCabinet (const std::string& name, const unsigned char* data
     }
 
     report.lowEndDb = meanDbBetween (report.left, bin, 40.0, 100.0) - meanDbBetween (report.left, bin, 300.0, 3000.0);
+    report.at80HzDb = thirdOctaveDb (report.left, bin, 80.0) - thirdOctaveDb (report.left, bin, 1000.0);
+    report.at8kHzDb = thirdOctaveDb (report.left, bin, 8000.0) - thirdOctaveDb (report.left, bin, 2000.0);
 
     // Bandwidth: where the smoothed response stays within 10 dB of its top.
     const auto smoothed = smoothThirdOctave (report.left, bin);

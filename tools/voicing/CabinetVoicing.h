@@ -21,6 +21,8 @@ struct CabinetReport
     std::vector<double> filterDesign;     // |H| of the high-pass and low-pass designs alone
 
     double lowEndDb = 0.0;                // 40-100 Hz against 300 Hz-3 kHz, whole cabinet (left)
+    double at80HzDb = 0.0;                // third octave at 80 Hz against the one at 1 kHz, whole cabinet (left)
+    double at8kHzDb = 0.0;                // third octave at 8 kHz against the one at 2 kHz, whole cabinet (left)
     double bandwidthOctaves = 0.0;        // span of the 1/3-octave-smoothed response within 10 dB of its top
     // The resonator's own contribution (filters and resonator over the filter designs): its
     // highest peak, how high it rises, and its width at half that height in dB, in octaves.

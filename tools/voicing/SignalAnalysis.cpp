@@ -1,5 +1,6 @@
 #include "SignalAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quelm::voicing
@@ -131,6 +132,54 @@ double dbAt (const std::vector<double>& magnitudes, double binHz, double f)
 {
     const auto bin = (size_t) std::lround (f / binHz);
     return toDb (magnitudes[bin < magnitudes.size() ? bin : magnitudes.size() - 1]);
+}
+
+double powerBetween (const std::vector<double>& magnitudes, double binHz, double lo, double hi)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < magnitudes.size(); ++i)
+    {
+        const double f = (double) i * binHz;
+        if (f >= lo && f <= hi)
+            sum += magnitudes[i] * magnitudes[i];
+    }
+    return sum;
+}
+
+double thirdOctaveDb (const std::vector<double>& magnitudes, double binHz, double f)
+{
+    const double half = std::pow (2.0, 1.0 / 6.0);
+    double sum = 0.0;
+    int count = 0;
+    for (size_t i = 0; i < magnitudes.size(); ++i)
+    {
+        const double g = (double) i * binHz;
+        if (g >= f / half && g <= f * half)
+        {
+            sum += magnitudes[i] * magnitudes[i];
+            ++count;
+        }
+    }
+    return count > 0 ? 10.0 * std::log10 (std::max (sum / count, 1e-300)) : -300.0;
+}
+
+std::vector<double> windowedSpectrum (const float* first, int count)
+{
+    constexpr double twoPi = 2.0 * 3.14159265358979323846;
+    std::vector<std::complex<double>> data ((size_t) count);
+    for (int n = 0; n < count; ++n)
+    {
+        const double x = twoPi * n / count;
+        const double w = 0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2.0 * x) - 0.01168 * std::cos (3.0 * x);
+        data[(size_t) n] = w * first[n];
+    }
+
+    fft (data);
+
+    std::vector<double> magnitudes ((size_t) count / 2 + 1);
+    for (size_t i = 0; i < magnitudes.size(); ++i)
+        magnitudes[i] = std::abs (data[i]);
+    return magnitudes;
 }
 
 } // namespace quelm::voicing

@@ -33,4 +33,14 @@ double meanDbBetween (const std::vector<double>& magnitudes, double binHz, doubl
 /** The dB value at f, from the nearest bin. */
 double dbAt (const std::vector<double>& magnitudes, double binHz, double f);
 
+/** Power of the magnitudes' bins between lo and hi Hz (sum of squares). */
+double powerBetween (const std::vector<double>& magnitudes, double binHz, double lo, double hi);
+
+/** Mean power of the third octave around f, in dB. */
+double thirdOctaveDb (const std::vector<double>& magnitudes, double binHz, double f);
+
+/** |X(f)| of `count` samples from `first` under a four-term Blackman-Harris window
+    (side lobes below -92 dB), for bins 0 .. count / 2; count must be a power of two. */
+std::vector<double> windowedSpectrum (const float* first, int count);
+
 } // namespace quelm::voicing

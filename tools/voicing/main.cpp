@@ -163,28 +163,52 @@ namespace
         std::printf ("\n");
     }
 
+    constexpr int radiolaCabinetIndex = 7, bassCabinetIndex = 8, passthroughCabinetIndex = 9;
+
     void printCabinets()
     {
         std::printf ("## Cabinets\n\n");
-        std::printf ("| # | cabinet | display | 40-100 Hz vs 300 Hz-3 kHz | -10 dB bandwidth | main resonance | its height, width at half height | L/R difference | largest deviation from its filters 40 Hz-16 kHz: whole / delay stage alone / resonator |\n");
-        std::printf ("|---|---|---|---|---|---|---|---|---|\n");
+        std::printf ("| # | cabinet | display | 80 Hz vs 1 kHz | 8 kHz vs 2 kHz | 40-100 Hz vs 300 Hz-3 kHz | -10 dB bandwidth | main resonance | its height, width at half height | L/R difference | largest deviation from its filters 40 Hz-16 kHz: whole / delay stage alone / resonator |\n");
+        std::printf ("|---|---|---|---|---|---|---|---|---|---|---|\n");
 
         std::vector<CabinetReport> reports;
+        double lowestLowEnd = 1e9, weakestRollOff = -1e9;
+        std::string lowestName, weakestName;
         for (int i = 0; i < numCabinets; ++i)
         {
             const auto resource = resourceOrMissingRow (i, cabinetResourceNames[i], cabinetRecordBytes);
             if (resource.data == nullptr)
                 continue;
             const auto r = measureCabinet (cabinetResourceNames[i], resource.data);
-            std::printf ("| %d | %s | %s | %.1f dB | %.2f oct | %.0f Hz | %.1f dB, %.3f oct | %.2f dB | %.2f / %.2f / %.2f dB |\n",
-                         i, r.name.c_str(), cabinetDisplayNames[i], r.lowEndDb, r.bandwidthOctaves,
+            std::printf ("| %d | %s | %s | %.1f dB | %.1f dB | %.1f dB | %.2f oct | %.0f Hz | %.1f dB, %.3f oct | %.2f dB | %.2f / %.2f / %.2f dB |\n",
+                         i, r.name.c_str(), cabinetDisplayNames[i], r.at80HzDb, r.at8kHzDb, r.lowEndDb, r.bandwidthOctaves,
                          r.resonanceHz, r.resonancePeakDb, r.resonanceWidthOctaves, r.stereoDifferenceDb, r.deviationFromFiltersDb,
                          r.delayStageDeviationDb, r.resonatorDeviationDb);
             reports.push_back (r);
+
+            // Guitar cabinets: all but the bass cabinet and the passthrough; the radiola may
+            // stay narrow at the low end.
+            if (i != bassCabinetIndex && i != passthroughCabinetIndex)
+            {
+                if (i != radiolaCabinetIndex && r.at80HzDb < lowestLowEnd)
+                {
+                    lowestLowEnd = r.at80HzDb;
+                    lowestName = cabinetDisplayNames[i];
+                }
+                if (r.at8kHzDb > weakestRollOff)
+                {
+                    weakestRollOff = r.at8kHzDb;
+                    weakestName = cabinetDisplayNames[i];
+                }
+            }
         }
 
+        std::printf ("\nGuitar cabinets (third octaves): weakest low end %.1f dB at 80 Hz against 1 kHz (%s, radiola "
+                     "aside); weakest roll-off %.1f dB at 8 kHz against 2 kHz (%s).\n",
+                     lowestLowEnd, lowestName.c_str(), weakestRollOff, weakestName.c_str());
+
         const auto [pair, closest] = closestPair (reports, cabinetDistance);
-        std::printf ("\nMost similar cabinets (1/3-octave, 50 Hz-15 kHz): %s, largest difference %.2f dB.\n",
+        std::printf ("Most similar cabinets (1/3-octave, 50 Hz-15 kHz): %s, largest difference %.2f dB.\n",
                      pair.c_str(), closest);
         for (const auto& r : reports)
             if (r.name == "cab_zero_cbt")

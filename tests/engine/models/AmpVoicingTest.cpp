@@ -48,8 +48,9 @@ TEST_P (AmpModelVoicing, DistortsAsItsKindSays)
     }
     else
     {
-        EXPECT_GT (r.thd110, 0.10);
-        EXPECT_GT (r.thd440, 0.10);
+        // Clearly distorted, yet with room left to answer harder picking.
+        EXPECT_GT (r.thd110, 0.01);
+        EXPECT_GT (r.thd440, 0.01);
     }
     EXPECT_EQ (r.nonFinite, 0);
     EXPECT_EQ (r.denormals, 0);

@@ -80,6 +80,20 @@ TEST (CabinetVoicing, EachCabinetFitsItsName)
     }
 }
 
+TEST (CabinetVoicing, GuitarCabinetsRollOffLikeSpeakersAndKeepTheirLowEnd)
+{
+    const auto c = allCabinets();
+    for (int i : { wideSmall, tightSmall, wideCombo, tightCombo, wideNormal, tightLarge, wideLarge, radiola })
+    {
+        EXPECT_LT (c[(size_t) i].at8kHzDb, -15.0) << c[(size_t) i].name;
+        // The wide small cabinet's high-pass (307 Hz) and the radiola's keep them thin.
+        if (i != wideSmall && i != radiola)
+        {
+            EXPECT_GT (c[(size_t) i].at80HzDb, -15.0) << c[(size_t) i].name;
+        }
+    }
+}
+
 TEST (CabinetVoicing, NoTwoCabinetsSoundAlike)
 {
     const auto c = allCabinets();

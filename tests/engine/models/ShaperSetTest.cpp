@@ -45,9 +45,11 @@ std::string setLabel (const ::testing::TestParamInfo<int>& info)
 
 INSTANTIATE_TEST_SUITE_P (AllSets, ShaperSet, ::testing::Range (0, AmpBandLayout::numTableSets), setLabel);
 
+// Bands 3-10: a set with a compression ratio keeps band 2 straight up to where the engine
+// keeps it linear anyway (0.076), so its knee cannot come earlier.
 double midBandsX1dB (const ShaperSetReport& r)
 {
-    return *std::max_element (r.x1dB + 2, r.x1dB + 11);
+    return *std::max_element (r.x1dB + 3, r.x1dB + 11);
 }
 
 TEST (ShaperSetCharacter, CleanSetsAreNearlyLinearAtModerateLevel)
