@@ -9,6 +9,7 @@
 
 #include "editor/main/AmpSimAudioProcessorEditor.h"
 #include "engine/processor/AmpSimAudioProcessor.h"
+#include "tools/host/EditorWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,11 +27,6 @@ using quelm::AmpSimAudioProcessorEditor;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-
-void ensureGuiRuntime()
-{
-    static juce::ScopedJuceInitialiser_GUI runtime;
-}
 
 /** Plays a plucked test tone through the processor in real time on its own thread. */
 class AudioThread
@@ -85,7 +81,6 @@ class OpenEditor
 public:
     explicit OpenEditor (float scale)
     {
-        ensureGuiRuntime();
         juce::Desktop::getInstance().setGlobalScaleFactor (scale);
         processor = std::make_unique<AmpSimAudioProcessor>();
         editor.reset (static_cast<AmpSimAudioProcessorEditor*> (processor->createEditorIfNeeded()));
@@ -108,6 +103,9 @@ public:
             peer->performAnyPendingRepaintsNow();
     }
 
+    /** Lets the server finish the last paint: until it has, the window paints nothing new. */
+    void settle() { quelm::host::pumpMessages (3); }
+
     std::unique_ptr<AmpSimAudioProcessor> processor;
     std::unique_ptr<AmpSimAudioProcessorEditor> editor;
 };
@@ -124,13 +122,14 @@ void BM_EditorTickWithAudio (benchmark::State& state)
 
     for (auto _ : state)
     {
+        // Ticks come every 16 ms; the audio moves on in between.
+        state.PauseTiming();
+        std::this_thread::sleep_for (std::chrono::milliseconds (13));
+        open.settle();
+        state.ResumeTiming();
+
         open.editor->timerCallback();
         open.paintPending();
-
-        // Ticks come every 16 ms; let the audio move on as it would between them.
-        state.PauseTiming();
-        std::this_thread::sleep_for (std::chrono::milliseconds (16));
-        state.ResumeTiming();
     }
 }
 BENCHMARK (BM_EditorTickWithAudio)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (300);
@@ -141,15 +140,18 @@ void BM_EditorFullRepaint (benchmark::State& state)
 
     for (auto _ : state)
     {
+        state.PauseTiming();
+        open.settle();
+        state.ResumeTiming();
+
         open.editor->repaint();
         open.paintPending();
     }
 }
-BENCHMARK (BM_EditorFullRepaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFullRepaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (100);
 
 void BM_EditorOpenToFirstPaint (benchmark::State& state)
 {
-    ensureGuiRuntime();
     AmpSimAudioProcessor processor;
 
     for (auto _ : state)
@@ -162,9 +164,21 @@ void BM_EditorOpenToFirstPaint (benchmark::State& state)
 
         state.PauseTiming();
         editor.reset();
+        quelm::host::pumpMessages (3);
         state.ResumeTiming();
     }
 }
 BENCHMARK (BM_EditorOpenToFirstPaint)->Unit (benchmark::kMillisecond)->Iterations (20);
 
 } // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI runtime;
+    quelm::host::keepXErrorsNonFatal();
+
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

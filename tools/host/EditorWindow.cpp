@@ -22,17 +22,7 @@ namespace
     constexpr int stepMilliseconds = 20;
     constexpr int tileSettleMilliseconds = 150;   // the plug-in repaints what a move exposed
 
-    /** Two copies of the framework share the X server here, the host's and the
-        plug-in's; each installs its own error handler and puts back the one it found
-        when it goes, which may be Xlib's, which ends the process on any error (a
-        property a window manager would have set, a read of an unmapped window).
-        Errors are reported by the calls that fail instead. */
     int ignoreXError (::Display*, XErrorEvent*) { return 0; }
-
-    void keepXErrorsNonFatal()
-    {
-        XSetErrorHandler (ignoreXError);
-    }
 
     /** A connection of our own to the X server, closed when it goes out of scope. */
     class XConnection
@@ -81,6 +71,11 @@ namespace
 
         int shift = 0, bits = 0;
     };
+}
+
+void keepXErrorsNonFatal()
+{
+    XSetErrorHandler (ignoreXError);
 }
 
 void pumpMessages (int milliseconds)

@@ -12,6 +12,13 @@
 namespace quelm::host
 {
 
+/** Makes X errors non-fatal for the whole process. The framework makes some requests
+    that fail on a display without a window manager (a property only a window manager
+    defines), and where two copies of the framework share the display (the host's and
+    a plug-in's) each puts back the error handler it found when it goes, which may be
+    Xlib's own, which ends the process on any error. Failing calls report themselves. */
+void keepXErrorsNonFatal();
+
 /** Runs the message loop for the given time: timers fire, windows paint. */
 void pumpMessages (int milliseconds);
 
