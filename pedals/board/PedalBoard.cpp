@@ -82,20 +82,26 @@ void PedalBoard::setParameter (int index, float value) noexcept
     Pedal& pedal = acquirePlayingPedal (slot, acquired);
 
     if (isKnob)
+    {
         pedal.setParameter (index % knobsPerSlot, x);
+
+        // A parked slot hands out the empty pedal: the writer owns the copy meanwhile.
+        if (acquired != 0)
+            knobValues[(size_t) index].store (pedal.getParameter (index % knobsPerSlot), std::memory_order_relaxed);
+    }
     else
         pedal.setBypassed (x > 0.5f);
 
     handOver[slot].release (acquired);
 }
 
-float PedalBoard::getParameter (int index)
+float PedalBoard::getParameter (int index) const noexcept
 {
     if (index < 0 || index >= numParameters)
         return 0.0f;
 
     if (index < numSlots * knobsPerSlot)
-        return getSelectedPedal (index / knobsPerSlot)->getParameter (index % knobsPerSlot);
+        return knobValues[(size_t) index].load (std::memory_order_relaxed);
 
     return getSelectedPedal (index - numSlots * knobsPerSlot)->isBypassed() ? 1.0f : 0.0f;
 }
@@ -132,6 +138,7 @@ void PedalBoard::setState (const void* data, int size)
         handOver[slot].park();
         handOver[slot].waitUntilIdle();
         pedals[slot][type]->reset();
+        copyKnobValues (slot, *pedals[slot][type]);
         handOver[slot].publish (type);
     }
 }
@@ -149,6 +156,28 @@ const std::uint8_t* PedalBoard::getState()
 
 void PedalBoard::setPedalType (int slot, PedalType type)
 {
+    switchSlot (slot, type, nullptr);
+}
+
+void PedalBoard::setPedalType (int slot, PedalType type, const SlotSettings& settings)
+{
+    switchSlot (slot, type, &settings);
+}
+
+void PedalBoard::parkSlot (int slot)
+{
+    if (slot >= 0 && slot < numSlots)
+        handOver[slot].park();
+}
+
+void PedalBoard::copyKnobValues (int slot, Pedal& pedal) noexcept
+{
+    for (int knob = 0; knob < knobsPerSlot; ++knob)
+        knobValues[(size_t) (slot * knobsPerSlot + knob)].store (pedal.getParameter (knob), std::memory_order_relaxed);
+}
+
+void PedalBoard::switchSlot (int slot, PedalType type, const SlotSettings* settings)
+{
     if (slot < 0 || slot >= numSlots)
         return;
 
@@ -165,7 +194,17 @@ void PedalBoard::setPedalType (int slot, PedalType type)
     pedal.init();
     pedal.setSampleRate (getSampleRate());
     pedal.reset();
+
+    if (settings != nullptr)
+    {
+        for (int knob = 0; knob < knobsPerSlot; ++knob)
+            pedal.setParameter (knob, clampNormalised (settings->knobs[knob]));
+        pedal.setBypassed (settings->bypassed);
+    }
+
+    // Snapped after the settings, so the first block plays them without a ramp.
     pedal.snapSmoothing();
+    copyKnobValues (slot, pedal);
 
     handOver[slot].publish (type);
 }

@@ -6,9 +6,11 @@
 // types as a 16-byte block and processes the slots in order.
 //
 // Threads: process() and setParameter() run on the audio thread and never
-// wait. setPedalType() (message thread), setState() (the host's state thread)
-// and prepare() may run alongside them: each prepares pedals only while their
-// slot is handed over (see SlotHandOver.h).
+// wait. setPedalType() and parkSlot() (message thread), setState() (the host's
+// state thread) and prepare() may run alongside them: each prepares pedals
+// only while their slot is handed over (see SlotHandOver.h). getParameter()
+// may be called from any thread: it reads a relaxed-atomic copy of the knob
+// values, never the pedal fields the audio thread writes.
 #pragma once
 
 #include "pedals/board/Pedal.h"
@@ -32,6 +34,13 @@ public:
     static constexpr int numParameters = numSlots * (knobsPerSlot + 1);
     static constexpr int stateSize = numSlots * 4;
 
+    /** The knob values and bypass flag a pedal takes before it first plays in a slot. */
+    struct SlotSettings
+    {
+        float knobs[knobsPerSlot] {};
+        bool bypassed = false;
+    };
+
     /** Builds and initialises every pedal; an allocation failure propagates. */
     PedalBoard();
     ~PedalBoard();
@@ -43,8 +52,8 @@ public:
         Values are clamped to 0..1; indices outside 0..27 are ignored. */
     void setParameter (int index, float value) noexcept;
 
-    /** The chosen pedal's value, or 1/0 for a bypass index; 0 outside 0..27. */
-    float getParameter (int index);
+    /** The chosen pedal's value, or 1/0 for a bypass index; 0 outside 0..27. Any thread. */
+    float getParameter (int index) const noexcept;
 
     /** "Slot 1 param 1" .. "Slot 4 param 6", "Slot 1 bypass" .. "Slot 4 bypass"; "" outside 0..27. */
     std::string getParameterName (int index) const;
@@ -57,6 +66,13 @@ public:
 
     /** Switches a slot to a freshly initialised pedal of the type (ids outside 0..14: the empty pedal). */
     void setPedalType (int slot, PedalType type);
+
+    /** As above, but the pedal also takes the settings (and its ramps end there) before it plays. */
+    void setPedalType (int slot, PedalType type, const SlotSettings& settings);
+
+    /** The slot passes frames unchanged until the next setPedalType for it. Lets the caller
+        update the values the audio thread pushes before the new pedal plays. */
+    void parkSlot (int slot);
 
     /** The host's prepare step: every pedal gets the rate, the chosen ones are reset, all are snapped. */
     void prepare (float newSampleRate);
@@ -79,12 +95,22 @@ private:
     std::atomic<float> sampleRate { 44100.0f };
     std::array<std::array<std::unique_ptr<Pedal>, numPedalTypes>, numSlots> pedals;
     std::array<std::atomic<PedalType>, numSlots> selectedType {};
+    // What the chosen pedals hold, for readers on other threads. Written by whoever
+    // owns the slot's pedal at the time: the audio thread while it plays, a writer
+    // while the slot is handed over.
+    std::array<std::atomic<float>, numSlots * knobsPerSlot> knobValues {};
     std::array<SlotHandOver, numSlots> handOver;
     std::array<std::uint8_t, stateSize> stateBuffer {};
     std::atomic_flag writerBusy = ATOMIC_FLAG_INIT;
 
     /** The slot's pedal for the audio side; pair with handOver[slot].release (type). */
     Pedal& acquirePlayingPedal (int slot, PedalType& acquiredType) noexcept;
+
+    /** Writer side, slot handed over: the chosen pedal's knob values become readable. */
+    void copyKnobValues (int slot, Pedal& pedal) noexcept;
+
+    /** Writer side: hands the slot over, prepares the pedal of the type and publishes it. */
+    void switchSlot (int slot, PedalType type, const SlotSettings* settings);
 };
 
 } // namespace quelm

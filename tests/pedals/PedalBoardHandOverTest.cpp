@@ -105,6 +105,13 @@ TEST (PedalBoardHandOver, SwitchingWhileProcessing)
         }
         if (i % 4 == 0)
             board.setPedalType (slot, type);   // the same type again: its own pedal is still playing
+
+        // What the editor reads every tick while the audio thread pushes the knobs.
+        for (int index = 0; index < PedalBoard::numParameters; ++index)
+        {
+            const float value = board.getParameter (index);
+            EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << index;
+        }
     }
     writerDone = true;
     audio.join();

@@ -220,3 +220,46 @@ TEST_F (PreparedBoard, SlotsRunInOrderOnEachOthersOutput)
 
     EXPECT_TRUE (bitIdentical (frames, expected));
 }
+
+TEST_F (PreparedBoard, TypeWithSettingsPlaysThemFromItsFirstFrame)
+{
+    PedalBoard::SlotSettings settings;
+    const float knobs[] = { 0.9f, 0.4f, 0.1f, 0.6f, 0.2f, 0.8f };
+    std::copy (std::begin (knobs), std::end (knobs), settings.knobs);
+    board.setPedalType (2, 1, settings);
+
+    auto& delay = static_cast<PDLDelay&> (*board.getSelectedPedal (2));
+    for (int knob = 0; knob < 6; ++knob)
+        EXPECT_FLOAT_EQ (board.getParameter (12 + knob), knobs[knob]) << knob;
+    EXPECT_EQ (board.getParameter (26), 0.0f);
+
+    // No ramp from the defaults: the glide and the mix already sit at the settings.
+    EXPECT_FLOAT_EQ (delay.mixSmoother.current, 0.8f);
+    EXPECT_EQ (delay.mixSmoother.countdown, 0);
+    EXPECT_EQ (delay.delayRamp.countdown, 0);
+    EXPECT_TRUE (bitIdentical ({ delay.delayRamp.current }, { delay.delayRamp.target }));
+
+    settings.bypassed = true;
+    board.setPedalType (3, 10, settings);   // three knobs: the rest read 0
+    EXPECT_FLOAT_EQ (board.getParameter (18), 0.9f);
+    EXPECT_EQ (board.getParameter (21), 0.0f);
+    EXPECT_EQ (board.getParameter (27), 1.0f);
+}
+
+TEST_F (PreparedBoard, ParkedSlotPassesFramesAndIgnoresPushedKnobsUntilTheNextType)
+{
+    board.setPedalType (0, 11);
+    board.setParameter (0, 0.7f);
+    board.parkSlot (0);
+
+    board.setParameter (0, 0.2f);   // the push at a block start while parked
+    EXPECT_FLOAT_EQ (board.getParameter (0), 0.7f);
+    Frames frames = noiseFrames (512), original = frames;
+    board.process (frames.data(), 512);
+    EXPECT_TRUE (bitIdentical (frames, original));
+
+    board.setPedalType (0, 11);
+    EXPECT_FLOAT_EQ (board.getParameter (0), 0.3f);   // the distortion's default Drive
+    board.process (frames.data(), 512);
+    EXPECT_FALSE (bitIdentical (frames, original));
+}

@@ -1,0 +1,117 @@
+#include "editor/pedals/DynamicsDriveViews.h"
+
+#include "editor/pedals/PedalValueText.h"
+#include "pedals/dynamics/GateMultibandPedal.h"
+#include "pedals/dynamics/GatePedal.h"
+
+namespace quelm
+{
+
+using namespace valuetext;
+
+namespace
+{
+    juce::String thresholdText (float v)
+    {
+        return fixed ((1.0f - v) * -160.0f, 1) + " dB";
+    }
+
+    juce::uint8 lightByte (float x)
+    {
+        if (x <= 0.0f)
+            return 0;
+        return x >= 1.0f ? (juce::uint8) 255 : (juce::uint8) (int) (x * 255.996f);
+    }
+}
+
+juce::String PVCompressor::getValueText (int param)
+{
+    const float v = value (param);
+    return param == 1 ? level (2.0f * v) : percent (v);
+}
+
+juce::String PVBooster::getValueText (int param)
+{
+    return percent (value (param));
+}
+
+juce::String PVDistortion::getValueText (int param)
+{
+    const float v = value (param);
+    switch (param)
+    {
+        case 1: return frequency (v * v * 7000.0f + 1000.0f);
+        case 2: return level (v);
+        default: return percent (v);
+    }
+}
+
+juce::String PVSuperDistortion::getValueText (int param)
+{
+    const float v = value (param);
+    switch (param)
+    {
+        case 0: return fixed (((double) v - 0.5) * 36.0, 2) + " dB";
+        case 2: return level (v);
+        default: return percent (v);
+    }
+}
+
+juce::Colour GateLightsView::lightColour (float c)
+{
+    return juce::Colour (lightByte (c * 0.82f), lightByte ((1.0f - c) * 0.82f), (juce::uint8) 56, (juce::uint8) 204);
+}
+
+void GateLightsView::refresh()
+{
+    readLevels (levels);
+    syncControls();
+
+    const auto area = face.lightCount == 1 ? layout::gateLightRepaint : layout::multiGateLightRepaint;
+    repaint (area.x, area.y, area.w, area.h);
+}
+
+void GateLightsView::paint (juce::Graphics& g)
+{
+    FacePedalView::paint (g);
+
+    // A bypassed gate shows no light: the look follows the slot's bypass value.
+    if (hasBypassedLook())
+        return;
+
+    for (int i = 0; i < face.lightCount; ++i)
+    {
+        const auto r = face.lights[i];
+        g.setColour (lightColour (levels[i]));
+        g.fillEllipse (r.x, r.y, r.w, r.h);
+    }
+}
+
+juce::String PVGate::getValueText (int param)
+{
+    const float v = value (param);
+    return param == 0 ? thresholdText (v) : juce::String ((int) (v * 100.0f + 5.0f)) + " ms";
+}
+
+void PVGate::readLevels (float* closures)
+{
+    // The gate publishes its last gain as relaxed atomics once per block.
+    const Float4 gain = static_cast<PDLGate*> (typePedal())->getLastGain();
+    closures[0] = (gain.getLane0() + gain.getLane1()) * 0.5f;
+}
+
+juce::String PVMBGate::getValueText (int param)
+{
+    const float v = value (param);
+    return param < 4 ? thresholdText (v) : percent (v);
+}
+
+void PVMBGate::readLevels (float* closures)
+{
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, static_cast<PDLMBGate*> (typePedal())->getMeanLastGain().v);
+    for (int band = 0; band < 4; ++band)
+        closures[band] = lanes[band];
+}
+
+} // namespace quelm
