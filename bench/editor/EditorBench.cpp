@@ -83,6 +83,7 @@ public:
     {
         juce::Desktop::getInstance().setGlobalScaleFactor (scale);
         processor = std::make_unique<AmpSimAudioProcessor>();
+        processor->loadFactoryPreset (3, 0);   // "Guitar FX/Ambient Pick": three pedals on the board
         editor.reset (static_cast<AmpSimAudioProcessorEditor*> (processor->createEditorIfNeeded()));
         editor->stopTimer();   // the benchmark runs the ticks itself
         editor->addToDesktop (0);
@@ -114,6 +115,30 @@ float scaleOf (const benchmark::State& state)
 {
     return (float) state.range (0);
 }
+
+void BM_EditorOpenToFirstPaint (benchmark::State& state)
+{
+    AmpSimAudioProcessor processor;
+    processor.loadFactoryPreset (3, 0);
+
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        if (auto* peer = editor->getPeer())
+            peer->performAnyPendingRepaintsNow();
+
+        state.PauseTiming();
+        editor.reset();
+        quelm::host::pumpMessages (3);
+        state.ResumeTiming();
+    }
+}
+// Registered first: its single "cold" run is the process's first editor, which decodes
+// every image and typeface; the "warm" runs find them in the framework's caches.
+BENCHMARK (BM_EditorOpenToFirstPaint)->Name ("BM_EditorOpenToFirstPaint/cold")->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_EditorOpenToFirstPaint)->Name ("BM_EditorOpenToFirstPaint/warm")->Unit (benchmark::kMillisecond)->Iterations (20);
 
 void BM_EditorTickWithAudio (benchmark::State& state)
 {
@@ -150,25 +175,6 @@ void BM_EditorFullRepaint (benchmark::State& state)
 }
 BENCHMARK (BM_EditorFullRepaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (100);
 
-void BM_EditorOpenToFirstPaint (benchmark::State& state)
-{
-    AmpSimAudioProcessor processor;
-
-    for (auto _ : state)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        if (auto* peer = editor->getPeer())
-            peer->performAnyPendingRepaintsNow();
-
-        state.PauseTiming();
-        editor.reset();
-        quelm::host::pumpMessages (3);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK (BM_EditorOpenToFirstPaint)->Unit (benchmark::kMillisecond)->Iterations (20);
 
 } // namespace
 
@@ -176,6 +182,10 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI runtime;
     quelm::host::keepXErrorsNonFatal();
+
+    // A host has its display connection and display list long before it opens an
+    // editor; the framework's first look at the displays is not the editor's cost.
+    juce::Desktop::getInstance().getDisplays();
 
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -141,6 +141,31 @@ TEST_F (EditorEditsTest, PresetStepRestoresTheNextPresetAndShowsIt)
         EXPECT_FLOAT_EQ (editor->getKnob (row).getValue(), hostValue (layout::mainKnobs[row].parameter));
 }
 
+TEST_F (EditorEditsTest, PedalTypeChoiceResetsTheSlotAsGestures)
+{
+    auto& header = *editor->getPedalBoardView().getSlotView (1);
+    Mouse::clickCentre (header);
+    ASSERT_TRUE (header.isTypeListOpen());
+
+    auto& delayRow = *header.getPedalsList().getRow (1);
+    Mouse::clickCentre (delayRow);
+
+    EXPECT_FALSE (header.isTypeListOpen());
+    EXPECT_EQ (processor->pedalBoard.getSelectedType (1), 1);
+    EXPECT_TRUE (processor->presetModified.load());
+
+    // Slot 1's six knobs take the delay's defaults (0 beyond its knobs), then its bypass goes off.
+    auto* delay = processor->pedalBoard.getPedal (1, 1);
+    std::vector<HostEvent> expected;
+    for (int k = 0; k < 6; ++k)
+    {
+        const float value = k < delay->getNumParameters() ? delay->getDefaultParameter (k) : 0.0f;
+        expected.insert (expected.end(), { { 'b', 18 + k, 0.0f }, { 'v', 18 + k, value }, { 'e', 18 + k, 0.0f } });
+    }
+    expected.insert (expected.end(), { { 'b', 37, 0.0f }, { 'v', 37, 0.0f }, { 'e', 37, 0.0f } });
+    EXPECT_EQ (host.events, expected);
+}
+
 TEST_F (EditorEditsTest, HostAutomationMovesAKnobAtTheNextTickWithoutMarkingThePreset)
 {
     setHostValue (2, 0.75f);

@@ -22,6 +22,8 @@ juce::MemoryBlock otherState()
     source.setAmpModel (7);
     source.setCabinet (4);
     source.setAmbienceCharacter (3);
+    const std::uint8_t types[PedalBoard::stateSize] = { 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 13, 0, 0, 0 };
+    source.pedalBoard.setState (types, sizeof types);
     source.presetCategory = 2;
     source.presetIndex = 3;
     source.presetModified = true;
@@ -43,6 +45,11 @@ void expectShowsOtherState (AmpSimAudioProcessorEditor& e)
     EXPECT_EQ (e.getPresetBrowser().getCurrentCategory(), 2);
     EXPECT_EQ (e.getPresetBrowser().getCurrentPreset(), 3);
     EXPECT_EQ (e.getPresetBrowser().getPresetBar().getText(), juce::String ("* Dirty British"));
+
+    // Slots 1 and 3 hold a tremolo and a gate.
+    const int expectedTypes[] = { 0, 7, 0, 13 };
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ (e.getPedalBoardView().getSlotView (slot)->getType(), expectedTypes[slot]) << "slot " << slot;
 }
 
 TEST_F (EditorTest, RestoreOnTheMessageThreadShowsAtOnce)
