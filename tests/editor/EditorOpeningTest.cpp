@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/layout/EditorLayout.h"
+#include "widgets/ScaledImage.h"
 #include "widgets/SharedFonts.h"
 
 namespace quelm::test
@@ -110,6 +111,29 @@ TEST_F (EditorTest, PaintsTheWholePanelAtEitherDensity)
         EXPECT_EQ (image.getWidth(), (int) (1112 * scale));
         EXPECT_EQ (image.getHeight(), (int) (364 * scale));
     }
+}
+
+TEST_F (EditorTest, HostScaleSetsTheImageDensityOfTheNextEditor)
+{
+    const float displayScale = getMainDisplayScale();
+    openEditor().setScaleFactor (2.0f);
+
+    // The open editor keeps drawing with the images it has; the next one takes 2x images.
+    EXPECT_EQ (getMainDisplayScale(), displayScale);
+    closeEditor();
+    openEditor();
+    EXPECT_EQ (getMainDisplayScale(), 2.0f);
+
+    // While another editor of the module is open, the density stays as it is.
+    AmpSimAudioProcessor other;
+    editor->setScaleFactor (1.0f);
+    std::unique_ptr<juce::AudioProcessorEditor> second (other.createEditorIfNeeded());
+    EXPECT_EQ (getMainDisplayScale(), 2.0f);
+    second.reset();
+
+    closeEditor();
+    openEditor();
+    EXPECT_EQ (getMainDisplayScale(), displayScale);
 }
 
 } // namespace
