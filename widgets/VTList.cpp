@@ -64,9 +64,7 @@ void VTList::openList()
     if (popupParent == nullptr)
         return;
 
-    plate.setVisible (true);
-    popupParent->addChildComponent (plate);
-    plate.toFront (false);
+    popupParent->addAndMakeVisible (plate);
     plate.setBounds (0, 0, popupParent->getWidth(), popupParent->getHeight());
 
     const auto r = delegate != nullptr ? delegate->getPopupBounds (listId) : juce::Rectangle<float>();

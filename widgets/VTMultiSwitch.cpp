@@ -16,21 +16,25 @@ void VTMultiSwitch::setup (VTUICallback* newCallback, int index, int positions, 
         images.add (loadScaledImage (name));
 }
 
+namespace
+{
+    // trunc(positions * value) kept inside 0..positions - 1; a value outside
+    // 0..1 (or NaN) still names a position the switch has.
+    int positionOf (float value, int positions)
+    {
+        const auto scaled = (float) positions * value;
+
+        if (positions <= 0 || ! (scaled >= 0.0f))
+            return 0;
+
+        return scaled >= (float) (positions - 1) ? positions - 1 : (int) scaled;
+    }
+} // namespace
+
 int VTMultiSwitch::getPosition() const
 {
-    // Kept inside the positions and the images the switch has, so a value
-    // outside 0..1 or a missing image never reads past the image list.
-    const auto last = juce::jmin (numPositions, images.size()) - 1;
-
-    if (last < 0)
-        return 0;
-
-    const auto scaled = (float) numPositions * value;
-
-    if (! (scaled >= 0.0f))   // negative or NaN
-        return 0;
-
-    return scaled >= (float) last ? last : (int) scaled;
+    // Never past the last image the switch holds.
+    return juce::jlimit (0, juce::jmax (0, images.size() - 1), positionOf (value, numPositions));
 }
 
 void VTMultiSwitch::paint (juce::Graphics& g)
@@ -56,12 +60,11 @@ void VTMultiSwitch::mouseUp (const juce::MouseEvent& e)
         if (numPositions == 2)
         {
             // Any click toggles between 0 and 0.5.
-            const auto i = juce::jmin (1, (int) (value * 2.0f));
-            newValue = (float) ((i + 1) % 2) * 0.5f;
+            newValue = (float) ((positionOf (value, 2) + 1) % 2) * 0.5f;
         }
         else
         {
-            const auto current = juce::jmin (numPositions - 1, (int) ((float) numPositions * value));
+            const auto current = positionOf (value, numPositions);
             const auto target = juce::jlimit (0, numPositions - 1,
                                               (int) ((float) e.getPosition().x / (float) getWidth() * (float) numPositions));
             changed = target != current;

@@ -222,19 +222,18 @@ void VTPopupFactoryList::resized()
                           (int) presetColumnWidth, presetHeight);
 }
 
-void VTPopupFactoryList::paintPanel (juce::Graphics& g, juce::Rectangle<int> column, juce::uint32 colour)
+void VTPopupFactoryList::paintPanel (juce::Graphics& g, ShadowFrame& shadow, juce::Rectangle<int> column, juce::uint32 colour)
 {
     const auto r = column.toFloat();
-    shadows.paintAround (g, r);
-    g.setOpacity (1.0f);
+    shadow.paintAround (g, r);
     g.setColour (juce::Colour (colour));
     g.fillRoundedRectangle (r, 2.0f);
 }
 
 void VTPopupFactoryList::paint (juce::Graphics& g)
 {
-    paintPanel (g, categoryList.getBounds(), categoryPanelColour);
-    paintPanel (g, presetList.getBounds(), presetPanelColour);
+    paintPanel (g, categoryShadow, categoryList.getBounds(), categoryPanelColour);
+    paintPanel (g, presetShadow, presetList.getBounds(), presetPanelColour);
 }
 
 } // namespace quelm

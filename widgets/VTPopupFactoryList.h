@@ -76,9 +76,9 @@ private:
     juce::String presetName (int category, int preset) const;
     void stepTo (int category, int preset);
     void closeBrowser();
-    void paintPanel (juce::Graphics& g, juce::Rectangle<int> column, juce::uint32 colour);
+    static void paintPanel (juce::Graphics& g, ShadowFrame& shadow, juce::Rectangle<int> column, juce::uint32 colour);
 
-    ShadowFrame shadows;
+    ShadowFrame categoryShadow, presetShadow;
     bool modified = false;
     float categoryColumnWidth = 0.0f, presetColumnWidth = 0.0f;
     VTPresetButton bar;

@@ -240,6 +240,34 @@ TEST_F (ListTest, PaintsTheShadowFrameBodyAndHighlight)
     EXPECT_EQ (image.getPixelAt (22, rowFive - 20), juce::Colour (0xFFF0EBE6));
 }
 
+TEST_F (ListTest, ShadowFollowsTheListsSizeAndDensity)
+{
+    open();
+    const auto frameOf = [] (const juce::Image& image) { return boundsWhere (image, [] (juce::Colour c) { return c.getAlpha() > 0; }); };
+
+    EXPECT_EQ (frameOf (render (list)), juce::Rectangle<int> (0, 0, 164, 276));
+
+    list.setSize (120, 200);
+    EXPECT_EQ (frameOf (render (list)), juce::Rectangle<int> (0, 0, 120, 200));
+
+    const auto twice = render (list, 2.0f);
+    EXPECT_EQ (frameOf (twice), juce::Rectangle<int> (0, 0, 240, 400));
+    EXPECT_EQ (twice.getPixelAt (10, 200).getAlpha(), 96);   // the west piece, device pixels
+}
+
+TEST_F (ListTest, DestroyingAnOpenListTakesThePlateAway)
+{
+    auto extra = std::make_unique<VTList>();
+    extra->setContent (&parent, 1, &delegate, names, 12, 0);
+    extra->revealToggled();
+    auto* plate = &extra->getBackgroundPlate();
+    EXPECT_EQ (plate->getParentComponent(), &parent);
+
+    const auto before = parent.getNumChildComponents();
+    extra.reset();
+    EXPECT_EQ (parent.getNumChildComponents(), before - 1);
+}
+
 TEST (VTListWithoutItems, OpensEmptyAndReportsNothing)
 {
     juce::Component parent;

@@ -206,6 +206,29 @@ TEST_F (PresetBrowserTest, SelectPresetInTheBrowsedCategoryChangesTheCaptionOnly
     EXPECT_TRUE (delegate.chosen.empty());
 }
 
+TEST_F (PresetBrowserTest, BarOpensOnlyOnAReleaseAfterAPressInside)
+{
+    Mouse::release (bar(), 100, 19, { 100, 19 });
+    EXPECT_EQ (delegate.shown, 0);
+
+    Mouse::press (bar(), 100, 19);
+    Mouse::release (bar(), 100, 40, { 100, 19 });
+    EXPECT_EQ (delegate.shown, 0);
+
+    Mouse::click (bar(), 199, 37);
+    EXPECT_EQ (delegate.shown, 1);
+}
+
+TEST_F (PresetBrowserTest, RowReleasedOutsideChoosesNothing)
+{
+    auto* row = browser.getPresetList().getRow (2);
+    Mouse::press (*row, 20, 9);
+    EXPECT_TRUE (row->isPressed());
+    Mouse::release (*row, 20, 18, { 20, 9 });
+    EXPECT_FALSE (row->isPressed());
+    EXPECT_TRUE (delegate.chosen.empty());
+}
+
 TEST_F (PresetBrowserTest, ClickOutsideTheColumnsCloses)
 {
     Mouse::click (bar(), 100, 19);

@@ -63,6 +63,8 @@ TEST_F (MultiSwitchTest, ThreePositionsSelectThePositionUnderThePointer)
         { 0.0f, 90.0f, 10.0f, false, 0.0f },       // right edge is outside
         { 0.0f, 45.0f, -1.0f, false, 0.0f },       // above
         { 1.0f, 10.0f, 10.0f, true, 0.0f },        // value 1 shows the last position
+        { 7.0f, 89.0f, 10.0f, false, 0.0f },       // out of range reads as the last position
+        { -3.0f, 10.0f, 10.0f, false, 0.0f },      // and below 0 as the first
     };
 
     for (const auto& c : cases)
@@ -77,6 +79,21 @@ TEST_F (MultiSwitchTest, ThreePositionsSelectThePositionUnderThePointer)
 
         EXPECT_EQ (callback.sequence(), c.reported ? oneShot : Sequence {});
         EXPECT_FLOAT_EQ (multi.getValue(), c.reported ? c.expected : c.start);
+    }
+}
+
+TEST_F (MultiSwitchTest, TwoPositionsToggleFromValuesOutsideTheRange)
+{
+    struct Case { float start; float expected; };
+    const Case cases[] = { { -1.0f, 0.5f }, { 3.0f, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.5f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.start);
+        makeSwitch (2, 123);
+        multi.setValue (c.start);
+        Mouse::click (multi, 5.0f, 10.0f);
+        EXPECT_EQ (multi.getValue(), c.expected);
     }
 }
 

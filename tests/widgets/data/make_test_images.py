@@ -74,7 +74,8 @@ def arrow(colour, pointing_left):
 
 both_densities("wtest_pointer", 20, 20, pointer(20))
 both_densities("wtest_block", 12, 8, solid((0, 255, 0, 255)))
-both_densities("wtest_knob", 100, 100, knob(100))
+both_densities("wtest_knob", 70, 70, knob(70))
+both_densities("wtest_switch", 123, 23, solid((40, 40, 48, 255)))
 both_densities("wtest_pos0", 4, 4, solid((255, 0, 0, 255)))
 both_densities("wtest_pos1", 4, 4, solid((0, 255, 0, 255)))
 both_densities("wtest_pos2", 4, 4, solid((0, 0, 255, 255)))
