@@ -56,7 +56,9 @@ namespace detail
     constexpr Rect k70 (int x, int y) noexcept { return { x, y, 70, 70 }; }
 } // namespace detail
 
-// Curve plots span x 40..109 and a value range of 38 px above the base line.
+// Curve plots span x 40..109; a curve value v lies at y = base - v * curveHeight.
+// The waves are centred on 0 and reach +-0.5 at full depth, so the window
+// spans curveHeight / 2 above and below the base line.
 inline constexpr float curveLeft = 40.0f;
 inline constexpr float curveWidth = 69.0f;
 inline constexpr float curveHeight = 38.0f;
@@ -117,13 +119,13 @@ inline constexpr PedalFace pedalFaces[15] = {
         detail::knob (1, "knob_medium", detail::k50 (78, 172), "FREQ"),
         detail::knob (2, "knob_small", detail::k30 (33, 65), "DUTY"),
         detail::knob (3, "knob_small", detail::k30 (83, 65), "PHASE") },
-      4, { curveLeft, vibratoCurveBase - curveHeight, curveWidth, curveHeight }, {}, 0 },
+      4, { curveLeft, vibratoCurveBase - curveHeight * 0.5f, curveWidth, curveHeight }, {}, 0 },
     { 7, "pedal_tremolo_bg", "TREMOLO",
       { detail::knob (0, "knob_medium", detail::k50 (18, 55), "DEPTH"),
         detail::knob (1, "knob_medium", detail::k50 (78, 55), "FREQ"),
         detail::knob (2, "knob_small_white", detail::k30 (33, 193), "DUTY"),
         detail::knob (3, "knob_small_white", detail::k30 (83, 193), "PHASE") },
-      4, { curveLeft, tremoloCurveBase - curveHeight, curveWidth, curveHeight }, {}, 0 },
+      4, { curveLeft, tremoloCurveBase - curveHeight * 0.5f, curveWidth, curveHeight }, {}, 0 },
     { 8, "pedal_eq_bg", "EQUALIZER",
       { detail::knob (0, "knob_small_orange", detail::k30 (28, 194), "100"),
         detail::knob (1, "knob_small_orange", detail::k30 (88, 174), "250"),
