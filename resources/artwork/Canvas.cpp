@@ -217,6 +217,20 @@ void paintPixels (Canvas& c, Rectangle<float> area, const std::function<Colour (
     drawLayer (c, layer, device.getPosition(), false);
 }
 
+void screw (Canvas& c, float radius, bool crossHead, Point<float> centre)
+{
+    softShadow (c, circle (centre, radius), { 0.5f, 0.8f }, 1.0f, Colours::black.withAlpha (0.6f));
+    c.g.setGradientFill (ColourGradient (rgb (0xC9C4BA), centre.translated (-1.2f, -1.2f), rgb (0x4A463F),
+                                         centre.translated (radius, radius), true));
+    c.g.fillPath (circle (centre, radius));
+    Path slot;
+    slot.addRectangle (centre.x - radius * 0.72f, centre.y - 0.35f, radius * 1.44f, 0.7f);
+    if (crossHead)
+        slot.addRectangle (centre.x - 0.35f, centre.y - radius * 0.72f, 0.7f, radius * 1.44f);
+    c.g.setColour (Colours::black.withAlpha (0.62f));
+    c.g.fillPath (slot, AffineTransform::rotation (crossHead ? 0.4f : 0.6f, centre.x, centre.y));
+}
+
 Path roundedRect (Rectangle<float> r, float corner)
 {
     Path p;

@@ -61,6 +61,9 @@ void innerShadow (Canvas& c, const juce::Path& shape, float depth, juce::Colour 
 void paintPixels (Canvas& c, juce::Rectangle<float> area,
                   const std::function<juce::Colour (float x, float y)>& colourAt);
 
+// A screw head: slotted, or cross-headed.
+void screw (Canvas& c, float radius, bool crossHead, juce::Point<float> centre);
+
 juce::Path roundedRect (juce::Rectangle<float> r, float corner);
 juce::Path circle (juce::Point<float> centre, float radius);
 

@@ -123,7 +123,7 @@ void knobShadow (Canvas& c, Rectangle<float> knobBounds)
 void knobScale (Canvas& c, Rectangle<float> knobBounds, Colour colour)
 {
     const auto centre = knobBounds.getCentre();
-    const float radius = knobBounds.getWidth() * 0.5f + (knobBounds.getWidth() >= 50.0f ? 3.5f : 2.5f);
+    const float radius = knobBounds.getWidth() * 0.5f + (knobBounds.getWidth() >= 50.0f ? 2.8f : 2.3f);
     const float dot = knobBounds.getWidth() >= 50.0f ? 0.9f : 0.75f;
     c.g.setColour (colour);
     for (int i = 0; i <= 10; ++i)

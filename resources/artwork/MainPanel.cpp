@@ -9,7 +9,7 @@
 #include "Lettering.h"
 #include "SmallParts.h"
 
-#include "editor/layout/EditorLayout.h"
+#include "LayoutRects.h"
 
 #include <cmath>
 
@@ -20,24 +20,43 @@ namespace lay = quelm::layout;
 
 namespace
 {
-    Rectangle<float> toRect (const lay::Rect& r)
-    {
-        return { (float) r.x, (float) r.y, (float) r.w, (float) r.h };
-    }
-
     const Colour ink = rgb (0xE6DFCC);       // printing on the dark plates
     const Colour dimInk = rgb (0xA39C8C);    // scales and small marks
     const Colour plateTop = rgb (0x3D3934);
     const Colour plateBottom = rgb (0x2B2825);
 
-    // Plates and the pedal bay.
-    const Rectangle<float> ampPlate { 4, 4, 488, 228 };
-    const Rectangle<float> cabinetPlate { 4, 236, 258, 124 };
+    // The plates and the pedal bay, fitted around the controls: a 4-px tolex
+    // border and 4-px gaps between them.
+    constexpr float border = 4.0f, gap = 4.0f;
 
+    Rectangle<float> pedalBay()
+    {
+        const auto board = toRect (lay::pedalBoard);
+        return { board.getX() - gap, board.getY() - gap, board.getWidth() + 2.0f * gap, board.getHeight() + gap + 3.0f };
+    }
+
+    // The lower plates start just above the room-size selector; they split
+    // between the cabinet controls and the selector.
+    float lowerTop() { return (float) lay::roomSizeSelector.y - 3.0f; }
+    float lowerSplit() { return (float) lay::roomSizeSelector.x - 11.0f; }
+    float lowerBottom() { return (float) lay::editorHeight - border; }
+
+    Rectangle<float> ampPlate()
+    {
+        return Rectangle<float>::leftTopRightBottom (border, border, pedalBay().getX() - gap, lowerTop() - gap);
+    }
+
+    Rectangle<float> cabinetPlate()
+    {
+        return Rectangle<float>::leftTopRightBottom (border, lowerTop(), lowerSplit() - gap * 0.5f, lowerBottom());
+    }
+
+    // The ambience plate reaches under the pedal bay to the preset bar.
     Path ambiencePlate()
     {
-        // Under the pedal bay it steps down to make room for the board.
-        const float left = 266, top = 236, right = 700, bottom = 360, stepX = 489, stepY = 289;
+        const float left = lowerSplit() + gap * 0.5f, top = lowerTop(), bottom = lowerBottom();
+        const float right = (float) lay::presetBar.x - 2.0f * gap;
+        const float stepX = pedalBay().getX() - gap, stepY = pedalBay().getBottom() + gap;
         Path p;
         p.startNewSubPath (left, top);
         p.lineTo (stepX, top);
@@ -49,12 +68,6 @@ namespace
         return p.createPathWithRoundedCorners (6.0f);
     }
 
-    Rectangle<float> pedalBay()
-    {
-        const auto board = toRect (lay::pedalBoard);
-        return { board.getX() - 4.0f, board.getY() - 4.0f, board.getWidth() + 8.0f, board.getHeight() + 4.0f };
-    }
-
     void tolex (Canvas& c)
     {
         const Rectangle<float> all (0, 0, (float) lay::editorWidth, (float) lay::editorHeight);
@@ -63,19 +76,6 @@ namespace
         Path whole;
         whole.addRectangle (all);
         grain (c, whole, 11u, 0.07f);
-    }
-
-    void screw (Canvas& c, Point<float> centre)
-    {
-        const float r = 2.6f;
-        softShadow (c, circle (centre, r), { 0.5f, 0.8f }, 1.0f, Colours::black.withAlpha (0.6f));
-        c.g.setGradientFill (ColourGradient (rgb (0xB9B4AA), centre.translated (-1.2f, -1.2f), rgb (0x45413B),
-                                             centre.translated (r, r), true));
-        c.g.fillPath (circle (centre, r));
-        Path slot;
-        slot.addRectangle (centre.x - r * 0.75f, centre.y - 0.35f, r * 1.5f, 0.7f);
-        c.g.setColour (Colours::black.withAlpha (0.65f));
-        c.g.fillPath (slot, AffineTransform::rotation (0.6f, centre.x, centre.y));
     }
 
     void plate (Canvas& c, const Path& shape, std::uint32_t seed)
@@ -206,17 +206,15 @@ namespace
         }
     }
 
-    // Names printed by the knobs: below, except where something sits there.
+    // Names printed under the knobs.
     void knobLegends (Canvas& c)
     {
         for (const auto& knob : lay::mainKnobs)
         {
             const auto bounds = toRect (knob.bounds);
             const bool hasLeds = knob.parameter == 0 || knob.parameter == 1;
-            const bool above = knob.parameter == 2; // ambience mix: its picker bar is below
             const Lettering name { knob.legend, hasLeds ? 8.0f : 7.5f, Face::semibold, 0.08f };
-            const float gap = hasLeds ? 7.0f : 6.0f;
-            const float baseline = above ? bounds.getY() - gap : bounds.getBottom() + gap + name.capHeight;
+            const float baseline = bounds.getBottom() + (hasLeds ? 7.0f : 6.0f) + name.capHeight;
             printEngraved (c, name, bounds.getCentreX(), baseline, ink);
         }
     }
@@ -248,20 +246,24 @@ namespace
     {
         tolex (c);
 
-        const auto ampShape = roundedRect (ampPlate, 6.0f);
-        const auto cabShape = roundedRect (cabinetPlate, 6.0f);
+        const auto ampShape = roundedRect (ampPlate(), 6.0f);
+        const auto cabShape = roundedRect (cabinetPlate(), 6.0f);
         const auto ambShape = ambiencePlate();
         plate (c, ampShape, 21u);
         plate (c, cabShape, 22u);
         plate (c, ambShape, 23u);
-        for (const auto& p : { ampPlate, cabinetPlate })
+
+        const float inset = 6.5f;
+        for (const auto& p : { ampPlate(), cabinetPlate() })
             for (const auto& corner : { p.getTopLeft(), p.getTopRight(), p.getBottomLeft(), p.getBottomRight() })
-                screw (c, corner + Point<float> (corner.x < p.getCentreX() ? 6.5f : -6.5f,
-                                                 corner.y < p.getCentreY() ? 6.5f : -6.5f));
-        // (None at its bottom left: the small-room option sits there.)
-        screw (c, { 266 + 6.5f, 236 + 6.5f });
-        screw (c, { 700 - 6.5f, 360 - 6.5f });
-        screw (c, { 489 - 6.5f, 236 + 6.5f });
+                screw (c, 2.6f, false, corner + Point<float> (corner.x < p.getCentreX() ? inset : -inset,
+                                                              corner.y < p.getCentreY() ? inset : -inset));
+        // The ambience plate's corners, but for the bottom left, where the
+        // small-room option sits.
+        const auto amb = ambShape.getBounds();
+        screw (c, 2.6f, false, { amb.getX() + inset, amb.getY() + inset });
+        screw (c, 2.6f, false, { pedalBay().getX() - gap - inset, amb.getY() + inset });
+        screw (c, 2.6f, false, { amb.getRight() - inset, amb.getBottom() - inset });
 
         recess (c, roundedRect (pedalBay(), 6.0f), rgb (0x141311));
 

@@ -10,7 +10,7 @@
 #include "Lettering.h"
 #include "SmallParts.h"
 
-#include "editor/layout/PedalFaceLayout.h"
+#include "LayoutRects.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -45,16 +45,6 @@ namespace
         0xD8D3C6, // gate: ivory grey
         0xE06A2A, // multi gate: orange
     };
-
-    Rectangle<float> toRect (const lay::Rect& r)
-    {
-        return { (float) r.x, (float) r.y, (float) r.w, (float) r.h };
-    }
-
-    Rectangle<float> toRect (const lay::FloatRect& r)
-    {
-        return { r.x, r.y, r.w, r.h };
-    }
 
     Colour inkFor (Colour face)
     {
@@ -190,20 +180,6 @@ namespace
         c.g.fillRect (6.0f, headerHeight + 0.6f, faceWidth - 12.0f, 0.6f);
     }
 
-    void screw (Canvas& c, Point<float> centre)
-    {
-        const float r = 2.7f;
-        softShadow (c, circle (centre, r), { 0.5f, 0.8f }, 1.0f, Colours::black.withAlpha (0.55f));
-        c.g.setGradientFill (ColourGradient (rgb (0xD8D4CC), centre.translated (-1.2f, -1.2f), rgb (0x55514A),
-                                             centre.translated (r, r), true));
-        c.g.fillPath (circle (centre, r));
-        Path cross;
-        cross.addRectangle (centre.x - r * 0.7f, centre.y - 0.35f, r * 1.4f, 0.7f);
-        cross.addRectangle (centre.x - 0.35f, centre.y - r * 0.7f, 0.7f, r * 1.4f);
-        c.g.setColour (Colours::black.withAlpha (0.6f));
-        c.g.fillPath (cross, AffineTransform::rotation (0.4f, centre.x, centre.y));
-    }
-
     void curveScreen (Canvas& c, Rectangle<float> window)
     {
         const auto bezel = roundedRect (window.expanded (4.0f), 4.0f);
@@ -266,9 +242,9 @@ namespace
             throw std::runtime_error (std::string ("legend contrast too low on ") + face.background);
 
         enclosure (c, colour);
-        screw (c, { faceWidth - 9.0f, 9.0f });
-        screw (c, { 9.0f, faceHeight - 9.0f });
-        screw (c, { faceWidth - 9.0f, faceHeight - 9.0f });
+        screw (c, 2.7f, true, { faceWidth - 9.0f, 9.0f });
+        screw (c, 2.7f, true, { 9.0f, faceHeight - 9.0f });
+        screw (c, 2.7f, true, { faceWidth - 9.0f, faceHeight - 9.0f });
 
         FacePlan plan;
         for (int i = 0; i < face.controlCount; ++i)

@@ -2,7 +2,7 @@
 
 #include "Lettering.h"
 
-#include "editor/layout/PedalFaceLayout.h"
+#include "LayoutRects.h"
 
 #include <algorithm>
 #include <map>
@@ -14,11 +14,6 @@ namespace lay = quelm::layout;
 
 namespace
 {
-    Rectangle<float> toRect (const lay::Rect& r)
-    {
-        return { (float) r.x, (float) r.y, (float) r.w, (float) r.h };
-    }
-
     // Rendered images by name and density, each made once.
     class ImageCache
     {
@@ -39,7 +34,7 @@ namespace
     // Draws the image of `name` at `density` into `dest` (logical), turned by
     // `angle` about its centre, the way the widgets will.
     void place (Canvas& c, ImageCache& cache, const std::string& name, int density, Rectangle<float> dest,
-                float angle = 0.0f, float opacity = 1.0f)
+                float angle = 0.0f)
     {
         const auto& image = cache.get (name, density);
         if (image.isNull())
@@ -48,9 +43,7 @@ namespace
                                                        dest.getHeight() / (float) image.getHeight())
                                    .translated (dest.getX(), dest.getY())
                                    .rotated (angle, dest.getCentreX(), dest.getCentreY());
-        c.g.setOpacity (opacity);
         c.g.drawImageTransformed (image, transform);
-        c.g.setOpacity (1.0f);
     }
 
     void placeCentred (Canvas& c, ImageCache& cache, const std::string& name, int density, Point<float> centre)

@@ -127,6 +127,43 @@ TEST (EditorArtwork, EveryImageIsAValidPngAtBothDensitiesAndItsDrawnSize)
     }
 }
 
+TEST (EditorArtwork, TheMainBackgroundIsOpaque)
+{
+    // It is stretched over the whole editor; nothing lies beneath it.
+    for (const int density : { 1, 2 })
+    {
+        const auto main = load ("main", density);
+        ASSERT_TRUE (main.isValid());
+        for (int y = 0; y < main.getHeight(); y += 3)
+            for (int x = 0; x < main.getWidth(); x += 3)
+                ASSERT_EQ (alphaAt (main, x, y), 1.0f) << "at " << x << ", " << y;
+    }
+}
+
+TEST (EditorArtwork, EveryPedalFaceHasAColourOfItsOwn)
+{
+    // Sampled on the enamel just inside the left edge, level with the middle.
+    std::vector<juce::Colour> seen;
+    for (const char* name : { "pedal_delay_bg", "pedal_chorus_bg", "pedal_flanger_bg", "pedal_phaser_bg",
+                              "pedal_reverb_bg", "pedal_vibrato_bg", "pedal_tremolo_bg", "pedal_eq_bg",
+                              "pedal_compressor_bg", "pedal_booster_bg", "pedal_dist_bg", "pedal_distp_bg",
+                              "pedal_gate_bg", "pedal_multigate_bg" })
+    {
+        SCOPED_TRACE (name);
+        const auto face = load (name, 1);
+        ASSERT_TRUE (face.isValid());
+        const auto colour = face.getPixelAt (5, 133);
+        EXPECT_EQ (colour.getAlpha(), 255);
+        for (const auto& other : seen)
+        {
+            const int distance = std::abs (colour.getRed() - other.getRed()) + std::abs (colour.getGreen() - other.getGreen())
+                               + std::abs (colour.getBlue() - other.getBlue());
+            EXPECT_GT (distance, 40);
+        }
+        seen.push_back (colour);
+    }
+}
+
 TEST (EditorArtwork, ThePresetBarArrowHasNoImage)
 {
     EXPECT_EQ (quelm::findResource ("pil_next_png").data, nullptr);
