@@ -83,6 +83,18 @@ TEST_F (EditorTest, MetersAndScopeShowWhatPlays)
     EXPECT_EQ (e.getStereoScope().getPointCount(), 256);
 }
 
+TEST_F (EditorTest, ClosesWithEveryOverlayOpen)
+{
+    auto& e = openEditor();
+    e.getAmbienceList().revealToggled();
+    e.showBrowser();
+    Mouse::clickCentre (*e.getPedalBoardView().getSlotView (2));
+    ASSERT_TRUE (e.getPedalBoardView().getSlotView (2)->isTypeListOpen());
+
+    closeEditor();
+    EXPECT_EQ (SharedFonts::instance(), nullptr);
+}
+
 TEST_F (EditorTest, FiftyOpenAndCloseCyclesWhileAudioPlaysLeaveNothingBehind)
 {
     AudioThread audio (*processor);
