@@ -14,6 +14,8 @@
 namespace quelm
 {
 
+static_assert (AmpSimAudioProcessorEditor::numKnobs == layout::mainKnobCount, "one knob per row of the knob table");
+
 namespace
 {
     constexpr float categoryColumnWidth = 130.0f;
