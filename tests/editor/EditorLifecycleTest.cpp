@@ -113,18 +113,20 @@ TEST_F (EditorTest, FiftyOpenAndCloseCyclesWhileAudioPlaysLeaveNothingBehind)
 
     // The first cycle fills the framework's caches (images, typefaces).
     cycle();
-    const size_t before = heapInUse();
+    [[maybe_unused]] const size_t before = heapInUse();
 
     openEditor();
-    const size_t oneEditor = heapInUse() - before;
+    [[maybe_unused]] const size_t oneEditor = heapInUse() - before;
     closeEditor();
 
     for (int i = 0; i < 49; ++i)
         cycle();
 
+#if ! defined(__SANITIZE_ADDRESS__)   // the sanitizer's heap is its own; it reports leaks itself
     const size_t after = heapInUse();
     EXPECT_LT (after, before + oneEditor / 2) << "heap grew by " << (after - before) << " bytes over 50 editors of "
                                                << oneEditor << " bytes each";
+#endif
     EXPECT_EQ (SharedFonts::instance(), nullptr);
     EXPECT_EQ (processor->getActiveEditor(), nullptr);
     EXPECT_GT (audio.blocksPlayed(), 50);
