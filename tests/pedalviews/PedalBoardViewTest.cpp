@@ -239,7 +239,9 @@ TEST_P (DragToReorder, DropMovesThePedalAndItsValues)
     EXPECT_FALSE (view.getInjectIndicator().isVisible());
 
     if (GetParam().types == std::vector<int> { 1, 9, 11, 13 })
+    {
         EXPECT_TRUE (delegate.hostCalls().empty());
+    }
 
     // Each slot now holds, in the host and in the board, what its new pedal had.
     const std::vector<int> oldTypes = { 1, 9, 11, 13 };

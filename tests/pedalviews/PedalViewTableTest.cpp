@@ -157,10 +157,13 @@ TEST_P (PedalViewTable, ControlsImagesBoundsAndValueTexts)
             ASSERT_NE (control, nullptr);
             EXPECT_EQ (control->getBounds(), row->bounds);
             EXPECT_EQ (control->getParameterIndex(), row->param);
+            EXPECT_EQ (control->getValue(), 0.0f);   // until the next refresh
             EXPECT_EQ (dynamic_cast<VTMultiSwitch*> (control) != nullptr, row->isSwitch);
             EXPECT_EQ (dynamic_cast<VTImageKnob*> (control) != nullptr, ! row->isSwitch);
             if (type == 9 && row->param == 2)
+            {
                 EXPECT_EQ (pedal->getKnob (2), nullptr);
+            }
 
             const auto centre = (row->bounds.getCentre().toFloat() * scale).toInt();
             EXPECT_EQ (snapshot.getPixelAt (centre.x, centre.y).getARGB(), imageColour (row->image).getARGB());
