@@ -159,9 +159,8 @@ double AmpSimAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool AmpSimAudioProcessor::acceptsMidi() const { return false; }
 bool AmpSimAudioProcessor::producesMidi() const { return false; }
 
-// The editor comes with its own change; until then the host gets none.
-juce::AudioProcessorEditor* AmpSimAudioProcessor::createEditor() { return nullptr; }
-bool AmpSimAudioProcessor::hasEditor() const { return false; }
+// createEditor lives with the editor (editor/main/CreateEditor.cpp).
+bool AmpSimAudioProcessor::hasEditor() const { return true; }
 
 int AmpSimAudioProcessor::getNumPrograms() { return 1; }
 int AmpSimAudioProcessor::getCurrentProgram() { return 0; }

@@ -137,6 +137,10 @@ public:
     float getHostValue (int index) const noexcept;
 
     int getActiveEngineIndex() const noexcept { return activeEngineIndex.load (std::memory_order_relaxed); }
+
+    /** True once after a restore that the open editor must still show (a restore from a
+        thread other than the message thread leaves the refresh to the editor's timer). */
+    bool takeEditorRefreshRequest() noexcept { return editorRefreshPending.exchange (false); }
     int getPendingEngineIndex() const noexcept { return pendingEngineIndex.load (std::memory_order_relaxed); }
 
     //==============================================================================
@@ -193,8 +197,9 @@ private:
     void processChunk (float* const* channels, int numIn, int numOut, int numSamples) noexcept;
     void writeOutputStage (float* const* channels, int numOut, int numSamples) noexcept;
 
-    /** Hook for the editor: brings an open editor up to date after a restore that reached
-        the pedal types. Nothing to refresh while the plug-in has no editor. */
+    /** Brings an open editor up to date after a restore that reached the pedal types: at
+        once on the message thread, else at the editor's next timer tick, so that no
+        component is ever touched from the host's state thread. */
     void refreshEditorAfterRestore();
 
     std::array<juce::AudioParameterFloat*, numHostParameters> hostParameters {};
@@ -209,6 +214,7 @@ private:
     std::atomic<int> requestedAmpModel { -1 };       // -1: no request waiting
 
     std::atomic<bool> preparedToPlay { false };      // blocks may run from now on
+    std::atomic<bool> editorRefreshPending { false };  // a restore the editor has not shown yet
 
     // Cabinet hand-over.
     LatestValueHandOver<CabinetRecord> cabinetHandOver;

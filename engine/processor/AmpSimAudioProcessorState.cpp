@@ -3,6 +3,7 @@
 #include "AmpSimAudioProcessor.h"
 
 #include "engine/processor/FactoryPresetTable.h"
+#include "engine/processor/StateRestoreListener.h"
 #include "engine/processor/StateStream.h"
 #include "resources/ResourceLookup.h"
 
@@ -132,8 +133,19 @@ bool AmpSimAudioProcessor::loadFactoryPreset (int category, int index)
 
 void AmpSimAudioProcessor::refreshEditorAfterRestore()
 {
-    // The editor re-reads the processor and selects the current preset here once the
-    // plug-in has an editor.
+    // Hosts may restore from a thread of their own; the editor is then left alone and
+    // picks the request up on the message thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (auto* editor = dynamic_cast<StateRestoreListener*> (getActiveEditor()))
+        {
+            editorRefreshPending.store (false);
+            editor->processorStateRestored();
+            return;
+        }
+    }
+
+    editorRefreshPending.store (true);
 }
 
 } // namespace quelm

@@ -1,8 +1,10 @@
 // quelm-host: a headless host for the built deliverables. It loads QUELM.vst3
 // or QUELM.so through JUCE's plug-in hosting, lists what the host sees,
 // renders a WAV file (or a synthesized guitar riff) through it at 48 kHz and
-// reports the output level and the real-time factor.
+// reports the output level and the real-time factor; or opens its editor and
+// writes a screenshot of it.
 
+#include "tools/host/EditorScreenshot.h"
 #include "tools/host/FactoryPresetState.h"
 #include "tools/host/GuitarRiff.h"
 #include "tools/host/PluginHosting.h"
@@ -26,6 +28,8 @@ struct Options
     juce::File input;
     juce::File output { juce::File::getCurrentWorkingDirectory().getChildFile ("quelm-render.wav") };
     juce::File state;
+    juce::File screenshot;
+    float scale = 1.0f;
     juce::String presetCategory, presetName;
     bool listPresets = false;
     int blockSize = 512;
@@ -36,6 +40,7 @@ void printUsage()
     std::cout <<
         "usage: quelm-host PLUGIN [--input IN.wav] [--output OUT.wav] [--state FILE]\n"
         "                  [--preset \"CATEGORY/NAME\"] [--block N]\n"
+        "       quelm-host PLUGIN --screenshot FILE.png [--scale S] [--preset \"CATEGORY/NAME\"]\n"
         "       quelm-host --list-presets\n"
         "  PLUGIN    QUELM.vst3 (the bundle folder) or QUELM.so (VST2)\n"
         "  --input   WAV to render, mono or stereo (resampled to 48 kHz);\n"
@@ -45,7 +50,10 @@ void printUsage()
         "            holds) restored before rendering\n"
         "  --preset  a factory preset restored before rendering, e.g.\n"
         "            \"Guitar Clean/American 1\" (see --list-presets)\n"
-        "  --block   block size in samples (default 512)\n";
+        "  --block   block size in samples (default 512)\n"
+        "  --screenshot  opens the editor with the riff playing and writes its pixels\n"
+        "            to a PNG instead of rendering (needs a display: xvfb-run -a)\n"
+        "  --scale   pixels per editor pixel for --screenshot, 1 to 4 (default 1)\n";
 }
 
 bool parseOptions (int argc, char* argv[], Options& options)
@@ -74,6 +82,10 @@ bool parseOptions (int argc, char* argv[], Options& options)
         }
         else if (arg == "--list-presets")
             options.listPresets = true;
+        else if (arg == "--screenshot" && hasValue)
+            options.screenshot = cwd.getChildFile (argv[++i]);
+        else if (arg == "--scale" && hasValue)
+            options.scale = juce::String (argv[++i]).getFloatValue();
         else if (arg == "--block" && hasValue)
             options.blockSize = juce::String (argv[++i]).getIntValue();
         else if (! arg.startsWith ("-") && ! havePlugin)
@@ -88,7 +100,8 @@ bool parseOptions (int argc, char* argv[], Options& options)
     if (options.listPresets)
         return true;
 
-    return havePlugin && options.blockSize > 0 && options.blockSize <= 65536;
+    return havePlugin && options.blockSize > 0 && options.blockSize <= 65536
+           && options.scale >= 1.0f && options.scale <= 4.0f;
 }
 
 void printIdentity (const quelm::host::LoadedPlugin& loaded)
@@ -231,6 +244,18 @@ int run (const Options& options)
     {
         quelm::host::writeProcessorState (*loaded.instance, preset.state);
         std::cout << "preset        " << options.presetCategory << " / " << options.presetName << "\n";
+    }
+
+    if (options.screenshot != juce::File())
+    {
+        error = quelm::host::writeEditorScreenshot (*loaded.instance, options.scale, options.screenshot);
+        if (error.isNotEmpty())
+        {
+            std::cerr << "quelm-host: " << error << "\n";
+            return 1;
+        }
+        std::cout << "screenshot    " << options.screenshot.getFullPathName() << " (scale " << options.scale << ")\n";
+        return 0;
     }
 
     juce::AudioBuffer<float> input;

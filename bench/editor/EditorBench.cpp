@@ -1,0 +1,194 @@
+// The editor's cost on the message thread, measured with its window on the
+// display (xvfb-run -a) so that every repaint is really painted:
+//   - one timer tick with audio playing (meters, scope and pop-up moving) plus the
+//     repaints it causes, at 1 and 2 pixels per editor pixel;
+//   - a repaint of the whole panel at both scales;
+//   - opening the editor: from createEditor to its first paint done.
+// The scale is the display's (the framework's global scale), so the 2x images are
+// used at 2 as a HiDPI display would have them.
+
+#include "editor/main/AmpSimAudioProcessorEditor.h"
+#include "engine/processor/AmpSimAudioProcessor.h"
+#include "tools/host/EditorWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+namespace
+{
+
+using quelm::AmpSimAudioProcessor;
+using quelm::AmpSimAudioProcessorEditor;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+/** Plays a plucked test tone through the processor in real time on its own thread. */
+class AudioThread
+{
+public:
+    explicit AudioThread (AmpSimAudioProcessor& p) : processor (p)
+    {
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        long long sample = 0;
+        const auto blockTime = std::chrono::microseconds ((long long) (1.0e6 * blockSize / sampleRate));
+        auto next = std::chrono::steady_clock::now();
+
+        while (running)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const double t = (double) (sample + i) / sampleRate;
+                    const double envelope = std::exp (-4.0 * std::fmod (t, 0.4));
+                    buffer.setSample (c, i, (float) (0.4 * envelope * std::sin (2.0 * M_PI * (110.0 + 55.0 * c) * t)));
+                }
+            sample += blockSize;
+            processor.processBlock (buffer, midi);
+            next += blockTime;
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    AmpSimAudioProcessor& processor;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+/** A processor with its editor in a window on the display, at a display scale. */
+class OpenEditor
+{
+public:
+    explicit OpenEditor (float scale)
+    {
+        juce::Desktop::getInstance().setGlobalScaleFactor (scale);
+        processor = std::make_unique<AmpSimAudioProcessor>();
+        processor->loadFactoryPreset (3, 0);   // "Guitar FX/Ambient Pick": three pedals on the board
+        editor.reset (static_cast<AmpSimAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+        editor->stopTimer();   // the benchmark runs the ticks itself
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        paintPending();
+    }
+
+    ~OpenEditor()
+    {
+        editor.reset();
+        processor.reset();
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+    }
+
+    void paintPending()
+    {
+        if (auto* peer = editor->getPeer())
+            peer->performAnyPendingRepaintsNow();
+    }
+
+    /** Lets the server finish the last paint: until it has, the window paints nothing new. */
+    void settle() { quelm::host::pumpMessages (3); }
+
+    std::unique_ptr<AmpSimAudioProcessor> processor;
+    std::unique_ptr<AmpSimAudioProcessorEditor> editor;
+};
+
+float scaleOf (const benchmark::State& state)
+{
+    return (float) state.range (0);
+}
+
+void BM_EditorOpenToFirstPaint (benchmark::State& state)
+{
+    AmpSimAudioProcessor processor;
+    processor.loadFactoryPreset (3, 0);
+
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        if (auto* peer = editor->getPeer())
+            peer->performAnyPendingRepaintsNow();
+
+        state.PauseTiming();
+        editor.reset();
+        quelm::host::pumpMessages (3);
+        state.ResumeTiming();
+    }
+}
+// Registered first: its single "cold" run is the process's first editor, which decodes
+// every image and typeface; the "warm" runs find them in the framework's caches.
+BENCHMARK (BM_EditorOpenToFirstPaint)->Name ("BM_EditorOpenToFirstPaint/cold")->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_EditorOpenToFirstPaint)->Name ("BM_EditorOpenToFirstPaint/warm")->Unit (benchmark::kMillisecond)->Iterations (20);
+
+void BM_EditorTickWithAudio (benchmark::State& state)
+{
+    OpenEditor open (scaleOf (state));
+    AudioThread audio (*open.processor);
+
+    for (auto _ : state)
+    {
+        // Ticks come every 16 ms; the audio moves on in between.
+        state.PauseTiming();
+        std::this_thread::sleep_for (std::chrono::milliseconds (13));
+        open.settle();
+        state.ResumeTiming();
+
+        open.editor->timerCallback();
+        open.paintPending();
+    }
+}
+BENCHMARK (BM_EditorTickWithAudio)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (300);
+
+void BM_EditorFullRepaint (benchmark::State& state)
+{
+    OpenEditor open (scaleOf (state));
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        open.settle();
+        state.ResumeTiming();
+
+        open.editor->repaint();
+        open.paintPending();
+    }
+}
+BENCHMARK (BM_EditorFullRepaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (100);
+
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI runtime;
+    quelm::host::keepXErrorsNonFatal();
+
+    // A host has its display connection and display list long before it opens an
+    // editor; the framework's first look at the displays is not the editor's cost.
+    juce::Desktop::getInstance().getDisplays();
+
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#include "editor/main/ValuePopupText.h"
+
+#include "engine/params/FormatParameterValue.h"
+#include "engine/processor/MainParameterSpecs.h"
+
+#include <cmath>
+
+namespace quelm
+{
+
+namespace
+{
+    /** A linear gain in dB with two decimals; silence reads -inf dB. */
+    juce::String gainText (double gain)
+    {
+        const double db = gain <= 0.00001 ? -100.0 : 20.0 * std::log10 (gain);
+        return (db < -99.9 ? juce::String ("-inf") : juce::String (db, 2)) + " dB";
+    }
+}
+
+juce::String mainParameterValueText (int index, float value)
+{
+    if (index < 0 || index >= numMainParameters)
+        return {};
+
+    const ParameterSpec& spec = mainParameterSpecs[index];
+    const float h = ParameterSpec::denormalise (spec, value);
+
+    // The processor's own curves: the gain knob is the cube of its value times 8, the
+    // output knob twice its value.
+    if (index == ampGainParameter)
+        return gainText ((double) (h * h * h * 8.0f));
+    if (index == ampOutputParameter)
+        return gainText ((double) (h * 2.0f));
+
+    return juce::String (formatParameterValue (spec, h));
+}
+
+} // namespace quelm

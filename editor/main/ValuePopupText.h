@@ -1,0 +1,13 @@
+// The text the value pop-up shows for a main parameter: the two level knobs in dB,
+// every other one through its parameter row ("50%", "-3.50 dB", ...).
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace quelm
+{
+
+/** index 0..11, value normalised 0..1. */
+juce::String mainParameterValueText (int index, float value);
+
+} // namespace quelm

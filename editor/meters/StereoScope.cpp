@@ -1,0 +1,70 @@
+#include "editor/meters/StereoScope.h"
+
+#include "engine/processor/ScopeRing.h"
+#include "widgets/ScaledImage.h"
+
+#include <cmath>
+
+namespace quelm
+{
+
+namespace
+{
+    /** A sample as the scope takes it: anything not finite sits at the centre. */
+    float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+}
+
+StereoScope::StereoScope()
+    : markerImage (loadScaledImage ("indicator_cab_stereo")),
+      points (new juce::Point<float>[capacity])
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+StereoScope::~StereoScope() = default;
+
+void StereoScope::push (const ScopeRing& ring, float newWidth)
+{
+    const double w = getWidth();
+    const double h = getHeight();
+    bool moved = pointCount != ScopeRing::size || newWidth != width;
+
+    for (int k = 0; k < ScopeRing::size; ++k)
+    {
+        const Float4 frame = ring.read (k);
+        const float left = finiteOrZero (frame.getLane0());
+        const float right = finiteOrZero (frame.getLane1());
+
+        const float a = std::sqrt (std::abs (right));
+        const float b = std::sqrt (std::abs (left));
+        const float dx = left < 0.0f ? b - a : a - b;
+        const float dy = right < 0.0f ? -a : a;
+
+        const juce::Point<float> p ((float) (w * dx * 0.5 + w * 0.5), (float) (h * dy * 0.5 + h * 0.5));
+        moved = moved || p != points[k];
+        points[k] = p;
+    }
+
+    pointCount = ScopeRing::size;
+    width = newWidth;
+
+    if (moved)
+        repaint();
+}
+
+void StereoScope::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (dotColour));
+    for (int k = 0; k < pointCount; ++k)
+        g.fillEllipse (points[k].x - 1.0f, points[k].y - 1.0f, 2.0f, 2.0f);
+
+    g.setOpacity (1.0f);
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
+    const float f = (w - markerSize) * 0.5f;
+    const float y = h * 0.5f - markerSize * 0.5f;
+    drawImageStretched (g, markerImage, { w * 0.5f - f * width - markerSize * 0.5f, y, markerSize, markerSize });
+    drawImageStretched (g, markerImage, { w * 0.5f + f * width - markerSize * 0.5f, y, markerSize, markerSize });
+}
+
+} // namespace quelm

@@ -1,0 +1,44 @@
+// The stereo scope: a field of faint dots, one per frame of the processor's
+// 256-frame output ring, placed by the balance and sign of left and right, with
+// two markers that show the stereo width.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace quelm
+{
+
+class ScopeRing;
+
+class StereoScope : public juce::Component
+{
+public:
+    static constexpr int capacity = 1024;
+    static constexpr juce::uint32 dotColour = 0x33FFFF00;
+    static constexpr float markerSize = 9.0f;
+
+    StereoScope();
+    ~StereoScope() override;
+
+    /** Takes the ring's frames and the width (0..1) the markers show; repaints only
+        when a dot or a marker moved. */
+    void push (const ScopeRing& ring, float width);
+
+    int getPointCount() const noexcept { return pointCount; }
+    juce::Point<float> getPoint (int index) const noexcept { return points[index]; }
+    float getWidthShown() const noexcept { return width; }
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    juce::Image markerImage;
+    std::unique_ptr<juce::Point<float>[]> points;
+    int pointCount = 0;
+    float width = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoScope)
+};
+
+} // namespace quelm

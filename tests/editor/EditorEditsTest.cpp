@@ -1,0 +1,181 @@
+// User edits through the mouse reach the host as gestures with the right values;
+// pickers and presets reach the processor's loaders.
+
+#include "EditorTestSupport.h"
+
+#include "editor/layout/EditorLayout.h"
+
+namespace quelm::test
+{
+namespace
+{
+
+class EditorEditsTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        openEditor();
+        processor->addListener (&host);
+    }
+
+    void TearDown() override
+    {
+        processor->removeListener (&host);
+        EditorTest::TearDown();
+    }
+
+    /** The centre of row `row` of an open list. */
+    static juce::Point<float> rowCentre (VTList& list, int row)
+    {
+        const float rowHeight = (float) (list.getHeight() - 2 * VTList::rowMargin) / (float) list.getNumItems();
+        return { list.getWidth() * 0.5f, (float) VTList::rowMargin + rowHeight * ((float) row + 0.5f) };
+    }
+
+    HostRecorder host;
+};
+
+TEST_F (EditorEditsTest, KnobDragIsOneGestureAndMarksThePreset)
+{
+    auto& knob = editor->getKnob (0);   // Amp Gain, 100 px high
+    const float before = hostValue (0);
+
+    Mouse::drag (knob, { 50.0f, 50.0f }, { 50.0f, 40.0f });
+
+    const std::vector<HostEvent> expected { { 'b', 0, 0.0f }, { 'v', 0, before + 10.0f * 0.45f / 100.0f }, { 'e', 0, 0.0f } };
+    EXPECT_EQ (host.events, expected);
+    EXPECT_TRUE (processor->presetModified.load());
+    EXPECT_EQ (editor->getPresetBrowser().getPresetBar().getText(), juce::String ("* American 1"));
+}
+
+TEST_F (EditorEditsTest, KnobPressShowsItsValueAboveIt)
+{
+    auto& knob = editor->getKnob (1);   // Amp Output at (143, 48, 70, 70)
+    setHostValue (1, 1.0f);
+    editor->getKnob (1).setValue (1.0f);
+
+    Mouse::press (knob, { 35.0f, 35.0f });
+
+    EXPECT_EQ (editor->getValuePopup().getBounds(), juce::Rectangle<int> (156, 28, 44, 18));
+    EXPECT_EQ (editor->getValuePopup().getText(), juce::String ("6.02 dB"));
+    EXPECT_TRUE (editor->getValuePopup().isShown());
+
+    Mouse::release (knob, { 35.0f, 35.0f }, { 35.0f, 35.0f });
+    EXPECT_FALSE (editor->getValuePopup().isShown());
+}
+
+TEST_F (EditorEditsTest, RoomSizeChoiceIsOneGesture)
+{
+    auto& selector = editor->getRoomSizeSelector();
+    setHostValue (layout::roomSizeParameter, 0.0f);
+    selector.syncFromCallback (false);
+    host.events.clear();
+
+    const auto medium = selector.getOptionBounds (1).getCentre();
+    Mouse::click (selector, medium);
+
+    const std::vector<HostEvent> expected { { 'b', 4, 0.0f }, { 'v', 4, 1.0f / 3.0f }, { 'e', 4, 0.0f } };
+    EXPECT_EQ (host.events, expected);
+    EXPECT_TRUE (processor->presetModified.load());
+}
+
+TEST_F (EditorEditsTest, PickerChoiceLoadsTheCabinetAndMarksThePreset)
+{
+    auto& list = editor->getCabinetList();
+    list.revealToggled();
+    ASSERT_TRUE (list.isOpen());
+
+    Mouse::click (list, rowCentre (list, 2));
+
+    EXPECT_EQ (processor->getCabinet(), 2);
+    EXPECT_FALSE (list.isOpen());
+    EXPECT_TRUE (processor->presetModified.load());
+    EXPECT_TRUE (host.events.empty());   // a model choice is no host parameter
+}
+
+TEST_F (EditorEditsTest, AmplifierChoiceKeepsCleanOrDrive)
+{
+    editor->getCleanDriveSwitch().setValue (1.0f, false);
+    auto& list = editor->getAmpList();
+    list.revealToggled();
+
+    Mouse::click (list, rowCentre (list, 9));
+
+    EXPECT_EQ (processor->getAmpModel(), 19);
+}
+
+TEST_F (EditorEditsTest, CleanDriveSwitchReloadsTheModelWithoutMarkingThePreset)
+{
+    ASSERT_EQ (processor->getAmpModel(), 2);
+
+    Mouse::clickCentre (editor->getCleanDriveSwitch());
+    EXPECT_EQ (processor->getAmpModel(), 3);
+
+    Mouse::clickCentre (editor->getCleanDriveSwitch());
+    EXPECT_EQ (processor->getAmpModel(), 2);
+
+    EXPECT_FALSE (processor->presetModified.load());
+    EXPECT_TRUE (host.events.empty());
+}
+
+TEST_F (EditorEditsTest, PresetStepRestoresTheNextPresetAndShowsIt)
+{
+    Mouse::drag (editor->getKnob (0), { 50.0f, 50.0f }, { 50.0f, 40.0f });
+    ASSERT_TRUE (processor->presetModified.load());
+    host.events.clear();
+
+    Mouse::clickCentre (editor->getPresetBrowser().getPresetBar().getNextButton());
+
+    EXPECT_EQ (processor->presetCategory.load(), 0);
+    EXPECT_EQ (processor->presetIndex.load(), 1);
+    EXPECT_FALSE (processor->presetModified.load());
+    EXPECT_EQ (editor->getPresetBrowser().getPresetBar().getText(), juce::String ("American 2"));
+
+    // A preset sets every host value, without gestures.
+    EXPECT_FALSE (host.events.empty());
+    for (const auto& event : host.events)
+        EXPECT_EQ (event.kind, 'v');
+
+    // The knobs show the preset at once, without waiting for a tick.
+    for (int row = 0; row < layout::mainKnobCount; ++row)
+        EXPECT_FLOAT_EQ (editor->getKnob (row).getValue(), hostValue (layout::mainKnobs[row].parameter));
+}
+
+TEST_F (EditorEditsTest, PedalTypeChoiceResetsTheSlotAsGestures)
+{
+    auto& header = *editor->getPedalBoardView().getSlotView (1);
+    Mouse::clickCentre (header);
+    ASSERT_TRUE (header.isTypeListOpen());
+
+    auto& delayRow = *header.getPedalsList().getRow (1);
+    Mouse::clickCentre (delayRow);
+
+    EXPECT_FALSE (header.isTypeListOpen());
+    EXPECT_EQ (processor->pedalBoard.getSelectedType (1), 1);
+    EXPECT_TRUE (processor->presetModified.load());
+
+    // Slot 1's six knobs take the delay's defaults (0 beyond its knobs), then its bypass goes off.
+    auto* delay = processor->pedalBoard.getPedal (1, 1);
+    std::vector<HostEvent> expected;
+    for (int k = 0; k < 6; ++k)
+    {
+        const float value = k < delay->getNumParameters() ? delay->getDefaultParameter (k) : 0.0f;
+        expected.insert (expected.end(), { { 'b', 18 + k, 0.0f }, { 'v', 18 + k, value }, { 'e', 18 + k, 0.0f } });
+    }
+    expected.insert (expected.end(), { { 'b', 37, 0.0f }, { 'v', 37, 0.0f }, { 'e', 37, 0.0f } });
+    EXPECT_EQ (host.events, expected);
+}
+
+TEST_F (EditorEditsTest, HostAutomationMovesAKnobAtTheNextTickWithoutMarkingThePreset)
+{
+    setHostValue (2, 0.75f);
+    EXPECT_NE (editor->getKnob (9).getValue(), 0.75f);
+
+    editor->timerCallback();
+
+    EXPECT_FLOAT_EQ (editor->getKnob (9).getValue(), 0.75f);
+    EXPECT_FALSE (processor->presetModified.load());
+}
+
+} // namespace
+} // namespace quelm::test

@@ -1,0 +1,136 @@
+// Opening and closing the editor many times while audio plays: the meters and the
+// scope read what the audio thread writes, and nothing stays behind.
+
+#include "EditorTestSupport.h"
+
+#include "widgets/SharedFonts.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <thread>
+
+namespace quelm::test
+{
+namespace
+{
+
+/** Plays a test tone through the processor on a thread of its own. */
+class AudioThread
+{
+public:
+    explicit AudioThread (AmpSimAudioProcessor& p) : processor (p)
+    {
+        processor.setRateAndBufferSizeDetails (48000.0, 256);
+        processor.prepareToPlay (48000.0, 256);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+    long long blocksPlayed() const { return blocks.load(); }
+
+    void waitForBlocks (long long count) const
+    {
+        while (blocks.load() < count)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        long long sample = 0;
+        while (running)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, 0.3f * std::sin (0.05f * (float) (sample + i) * (float) (c + 1)));
+            sample += 256;
+            processor.processBlock (buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+        }
+    }
+
+    AmpSimAudioProcessor& processor;
+    std::atomic<bool> running { true };
+    std::atomic<long long> blocks { 0 };
+    std::thread thread;
+};
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+TEST_F (EditorTest, MetersAndScopeShowWhatPlays)
+{
+    auto& e = openEditor();
+    {
+        AudioThread audio (*processor);
+        audio.waitForBlocks (8);
+        e.timerCallback();
+    }
+
+    EXPECT_GT (e.getInputMeters().getLevelDb(), -40.0f);
+    EXPECT_GT (e.getOutputMeters().getLevelDb(), -99.0f);
+    EXPECT_EQ (e.getStereoScope().getPointCount(), 256);
+}
+
+TEST_F (EditorTest, ClosesWithEveryOverlayOpen)
+{
+    auto& e = openEditor();
+    e.getAmbienceList().revealToggled();
+    e.showBrowser();
+    Mouse::clickCentre (*e.getPedalBoardView().getSlotView (2));
+    ASSERT_TRUE (e.getPedalBoardView().getSlotView (2)->isTypeListOpen());
+
+    closeEditor();
+    EXPECT_EQ (SharedFonts::instance(), nullptr);
+}
+
+TEST_F (EditorTest, FiftyOpenAndCloseCyclesWhileAudioPlaysLeaveNothingBehind)
+{
+    AudioThread audio (*processor);
+    audio.waitForBlocks (1);
+
+    const auto cycle = [this]
+    {
+        auto& e = openEditor();
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            e.timerCallback();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        closeEditor();
+    };
+
+    // The first cycle fills the framework's caches (images, typefaces).
+    cycle();
+    [[maybe_unused]] const size_t before = heapInUse();
+
+    openEditor();
+    [[maybe_unused]] const size_t oneEditor = heapInUse() - before;
+    closeEditor();
+
+    for (int i = 0; i < 49; ++i)
+        cycle();
+
+#if ! defined(__SANITIZE_ADDRESS__)   // the sanitizer's heap is its own; it reports leaks itself
+    const size_t after = heapInUse();
+    EXPECT_LT (after, before + oneEditor / 2) << "heap grew by " << (after - before) << " bytes over 50 editors of "
+                                               << oneEditor << " bytes each";
+#endif
+    EXPECT_EQ (SharedFonts::instance(), nullptr);
+    EXPECT_EQ (processor->getActiveEditor(), nullptr);
+    EXPECT_GT (audio.blocksPlayed(), 50);
+}
+
+} // namespace
+} // namespace quelm::test

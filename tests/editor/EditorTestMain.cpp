@@ -1,0 +1,6 @@
+#include "EditorTestSupport.h"
+
+namespace
+{
+const auto* guiEnvironment = testing::AddGlobalTestEnvironment (new quelm::test::JuceGuiEnvironment());
+}

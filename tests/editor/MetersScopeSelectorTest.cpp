@@ -1,0 +1,198 @@
+// The meters, the stereo scope, the room-size selector and the value pop-up's texts.
+
+#include "EditorTestSupport.h"
+
+#include "editor/main/RoomSizeSelector.h"
+#include "editor/main/ValuePopupText.h"
+#include "editor/meters/Meters.h"
+#include "editor/meters/StereoScope.h"
+#include "engine/processor/ScopeRing.h"
+
+namespace quelm::test
+{
+namespace
+{
+
+struct LitCase
+{
+    float levelDb;
+    int lit;
+};
+
+TEST (Meters, LightsTheLedsBelowTheLevel)
+{
+    Meters meter;
+    meter.setArc (20, 6.0f, true);
+
+    // LED 0 needs more than -99.9 dB; LED 18 (1.63 dB) more than 0.63 dB.
+    for (const auto& c : { LitCase { -100.0f, 0 }, LitCase { -99.8f, 1 }, LitCase { -68.0f, 2 },
+                           LitCase { 0.0f, 18 }, LitCase { 0.62f, 18 }, LitCase { 0.64f, 19 }, LitCase { 6.0f, 20 } })
+        EXPECT_EQ (meter.litLedsFor (c.levelDb), c.lit) << c.levelDb << " dB";
+}
+
+TEST (Meters, PeakJumpsUpAndFallsOneDbPerTick)
+{
+    Meters meter;
+    meter.setArc (20, 4.0f, false);
+    meter.showPeak (0.0f, 1.0f);
+    EXPECT_EQ (meter.getLevelDb(), 0.0f);
+
+    for (int tick = 1; tick < 100; ++tick)
+        meter.showPeak (Meters::silentDb, 1.0f);
+    EXPECT_EQ (meter.litLedsFor (meter.getLevelDb()), 1);
+
+    meter.showPeak (Meters::silentDb, 1.0f);
+    EXPECT_EQ (meter.litLedsFor (meter.getLevelDb()), 0);
+
+    meter.showPeak (-10.0f, 1.0f);
+    EXPECT_EQ (meter.getLevelDb(), -10.0f);
+}
+
+TEST (Meters, RepaintsOnlyTheHalfThatHoldsTheArc)
+{
+    Meters meter;
+    meter.setBounds (0, 0, 80, 80);
+    meter.setArc (20, 4.0f, false);
+    EXPECT_EQ (meter.getArcArea(), juce::Rectangle<int> (40, 0, 40, 80));
+    meter.setArc (20, 4.0f, true);
+    EXPECT_EQ (meter.getArcArea(), juce::Rectangle<int> (0, 0, 40, 80));
+}
+
+class StereoScopeTest : public testing::Test
+{
+protected:
+    void SetUp() override { scope.setBounds (0, 0, 144, 41); }
+
+    void fill (float left, float right)
+    {
+        for (int k = 0; k < ScopeRing::size; ++k)
+            ring.write (k, left, right);
+        scope.push (ring, 0.5f);
+    }
+
+    StereoScope scope;
+    ScopeRing ring;
+};
+
+TEST_F (StereoScopeTest, SilenceSitsAtTheCentre)
+{
+    EXPECT_EQ (scope.getPointCount(), 0);
+    fill (0.0f, 0.0f);
+    ASSERT_EQ (scope.getPointCount(), 256);
+    for (int k = 0; k < 256; ++k)
+        EXPECT_EQ (scope.getPoint (k), juce::Point<float> (72.0f, 20.5f));
+}
+
+TEST_F (StereoScopeTest, EqualChannelsStayOnTheCentreLine)
+{
+    fill (0.25f, 0.25f);
+    EXPECT_FLOAT_EQ (scope.getPoint (0).x, 72.0f);
+    EXPECT_FLOAT_EQ (scope.getPoint (0).y, 20.5f + 41.0f * 0.5f * 0.5f);
+}
+
+TEST_F (StereoScopeTest, RightOnlyMovesRightAndWithItsSign)
+{
+    fill (0.0f, 0.25f);
+    EXPECT_FLOAT_EQ (scope.getPoint (0).x, 72.0f + 144.0f * 0.5f * 0.5f);
+    EXPECT_GT (scope.getPoint (0).y, 20.5f);
+
+    fill (0.0f, -0.25f);
+    EXPECT_FLOAT_EQ (scope.getPoint (0).x, 72.0f + 144.0f * 0.5f * 0.5f);
+    EXPECT_LT (scope.getPoint (0).y, 20.5f);
+}
+
+TEST_F (StereoScopeTest, NonFiniteSamplesSitAtTheCentre)
+{
+    fill (std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ (scope.getPoint (0), juce::Point<float> (72.0f, 20.5f));
+}
+
+class RecordingCallback : public VTUICallback
+{
+public:
+    void valueChanged (EComponent*, int index, float value) override { events.push_back ({ 'v', index, value }); }
+    void beginGesture (EComponent*, int index) override { events.push_back ({ 'b', index, 0.0f }); }
+    void endGesture (EComponent*, int index) override { events.push_back ({ 'e', index, 0.0f }); }
+
+    std::vector<HostEvent> events;
+};
+
+class RoomSizeSelectorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        selector.setup (-1, 3, 4, &callback);
+        selector.setBounds (0, 0, 108, 115);
+    }
+
+    juce::Point<float> centreOf (int option) const { return selector.getOptionBounds (option).getCentre(); }
+
+    RecordingCallback callback;
+    RoomSizeSelector selector;
+};
+
+TEST_F (RoomSizeSelectorTest, OptionsFollowTheValue)
+{
+    EXPECT_EQ (RoomSizeSelector::optionForValue (0.0f), 0);
+    EXPECT_EQ (RoomSizeSelector::optionForValue (0.29f), 0);
+    EXPECT_EQ (RoomSizeSelector::optionForValue (0.3f), 1);
+    EXPECT_EQ (RoomSizeSelector::optionForValue (1.0f / 3.0f), 1);
+    EXPECT_EQ (RoomSizeSelector::optionForValue (0.6f), 2);
+    EXPECT_EQ (selector.getOptionBounds (0), juce::Rectangle<float> (36.0f, 0.0f, 72.0f, 86.0f));
+    EXPECT_EQ (selector.getOptionBounds (2), juce::Rectangle<float> (0.0f, 70.0f, 36.0f, 45.0f));
+}
+
+TEST_F (RoomSizeSelectorTest, ReleaseOverThePressedOptionChoosesIt)
+{
+    Mouse::press (selector, centreOf (2));
+    EXPECT_EQ (selector.getPressedOption(), 2);
+    Mouse::release (selector, centreOf (2), centreOf (2));
+
+    const std::vector<HostEvent> expected { { 'b', 4, 0.0f }, { 'v', 4, 2.0f / 3.0f }, { 'e', 4, 0.0f } };
+    EXPECT_EQ (callback.events, expected);
+    EXPECT_EQ (selector.getCurrentOption(), 2);
+    EXPECT_EQ (selector.getPressedOption(), -1);
+}
+
+TEST_F (RoomSizeSelectorTest, OtherReleasesChooseNothing)
+{
+    // Released over another option, over the current one, and outside every option.
+    Mouse::press (selector, centreOf (1));
+    Mouse::release (selector, centreOf (2), centreOf (1));
+    Mouse::click (selector, centreOf (0));
+    Mouse::click (selector, { 2.0f, 2.0f });
+
+    EXPECT_TRUE (callback.events.empty());
+    EXPECT_EQ (selector.getCurrentOption(), 0);
+}
+
+TEST_F (RoomSizeSelectorTest, SmallerOptionsWinWhereTheyOverlap)
+{
+    EXPECT_EQ (selector.optionAt ({ 40.0f, 40.0f }), 1);   // inside both medium and large
+    EXPECT_EQ (selector.optionAt ({ 100.0f, 10.0f }), 0);
+    EXPECT_EQ (selector.optionAt ({ 2.0f, 2.0f }), -1);
+}
+
+struct TextCase
+{
+    int index;
+    float value;
+    const char* text;
+};
+
+TEST (ValuePopupText, LevelsInDecibelsAndTheRestThroughTheirRows)
+{
+    for (const auto& c : { TextCase { 0, 0.25f, "-18.06 dB" }, TextCase { 0, 0.5f, "0.00 dB" },
+                           TextCase { 0, 0.75f, "10.57 dB" }, TextCase { 0, 1.0f, "18.06 dB" },
+                           TextCase { 0, 0.0f, "-inf dB" }, TextCase { 1, 0.25f, "-6.02 dB" },
+                           TextCase { 1, 0.5f, "0.00 dB" }, TextCase { 1, 1.0f, "6.02 dB" },
+                           TextCase { 1, 0.0f, "-inf dB" } })
+        EXPECT_EQ (mainParameterValueText (c.index, c.value), juce::String (c.text)) << c.index << " at " << c.value;
+
+    EXPECT_FALSE (mainParameterValueText (5, 0.75f).isEmpty());
+    EXPECT_TRUE (mainParameterValueText (12, 0.5f).isEmpty());
+}
+
+} // namespace
+} // namespace quelm::test

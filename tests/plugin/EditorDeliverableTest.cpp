@@ -1,0 +1,122 @@
+// The editor of each deliverable, opened through JUCE's hosting as a host opens
+// it: it paints at one and two pixels per editor pixel, a drag on its gain knob
+// reaches the host, and it opens and closes again while audio plays.
+
+#include "DeliverableTestSupport.h"
+
+#include "tools/host/EditorWindow.h"
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+namespace
+{
+
+using namespace quelm::test;
+using quelm::host::EditorWindow;
+using quelm::host::pumpMessages;
+
+struct EditorDeliverable
+{
+    const char* label;
+    const char* path;
+};
+
+const EditorDeliverable editorDeliverables[] = {
+    { "VST3", QUELM_TEST_VST3_BUNDLE },
+    { "VST2", QUELM_TEST_VST2_BINARY },
+};
+
+constexpr int settleMilliseconds = 300;   // the plug-in's first paint and timer ticks
+
+/** How many colours a coarse grid of the image holds: one when nothing was painted. */
+size_t coloursOnGrid (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 7)
+        for (int x = 0; x < image.getWidth(); x += 7)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    return colours.size();
+}
+
+/** Plays a quiet tone through the hosted plug-in on a thread of its own. */
+class HostAudioThread
+{
+public:
+    explicit HostAudioThread (juce::AudioPluginInstance& p) : plugin (p)
+    {
+        plugin.prepareToPlay (hostSampleRate, hostBlockSize);
+        thread = std::thread ([this] {
+            juce::AudioBuffer<float> buffer (2, hostBlockSize);
+            juce::MidiBuffer midi;
+            for (int block = 0; running; ++block)
+            {
+                fillSine (buffer, 2, block * hostBlockSize, 0.2f, 220.0f);
+                plugin.processBlock (buffer, midi);
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
+    }
+
+    ~HostAudioThread()
+    {
+        running = false;
+        thread.join();
+        plugin.releaseResources();
+    }
+
+private:
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+class EditorDeliverableTest : public LoadedDeliverableTest<EditorDeliverable>
+{
+};
+
+TEST_P (EditorDeliverableTest, PaintsAtBothScalesAndPassesAKnobDragToTheHost)
+{
+    ASSERT_TRUE (plugin().hasEditor());
+    EditorWindow window (plugin());
+    ASSERT_TRUE (window.isOpen());
+    pumpMessages (settleMilliseconds);
+
+    const auto single = window.capture();
+    ASSERT_TRUE (single.isValid());
+    EXPECT_EQ (single.getWidth(), 1112);
+    EXPECT_EQ (single.getHeight(), 364);
+    EXPECT_GT (coloursOnGrid (single), 1u);
+
+    // The gain knob, 100 px high at (20, 20): 40 px up raise it by 0.18.
+    auto* gain = processorParameters (plugin())[0];
+    const float before = gain->getValue();
+    ASSERT_TRUE (window.drag ({ 70, 70 }, 0, -40));
+    pumpMessages (100);
+    EXPECT_NEAR (gain->getValue(), before + 40.0f * 0.45f / 100.0f, 0.01f);
+
+    window.setScale (2.0f);
+    pumpMessages (settleMilliseconds);
+    const auto twice = window.capture();
+    ASSERT_TRUE (twice.isValid());
+    EXPECT_EQ (twice.getWidth(), 2224);
+    EXPECT_EQ (twice.getHeight(), 728);
+    EXPECT_GT (coloursOnGrid (twice), 1u);
+}
+
+TEST_P (EditorDeliverableTest, OpensAndClosesWhileAudioPlays)
+{
+    HostAudioThread audio (plugin());
+    for (int i = 0; i < 5; ++i)
+    {
+        EditorWindow window (plugin());
+        ASSERT_TRUE (window.isOpen());
+        pumpMessages (60);
+    }
+    EXPECT_EQ (plugin().getActiveEditor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, EditorDeliverableTest, testing::ValuesIn (editorDeliverables), LabelName());
+
+} // namespace
