@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace
@@ -124,6 +126,20 @@ bool vst2AcceptsLayout (juce::AudioPluginInstance& plugin, const LayoutCase& lay
     return accepted != 0;
 }
 
+struct PinCase
+{
+    int opcode;
+    int index;
+    const char* label;
+};
+
+const PinCase pinCases[] = {
+    { effGetInputProperties, 0, "Input L" },
+    { effGetInputProperties, 1, "Input R" },
+    { effGetOutputProperties, 0, "Output L" },
+    { effGetOutputProperties, 1, "Output R" },
+};
+
 class DeliverableTest : public LoadedDeliverableTest<Deliverable>
 {
 protected:
@@ -181,6 +197,39 @@ TEST_P (DeliverableTest, ReportsItsIdentity)
         EXPECT_EQ (effect->flags & effFlagsIsSynth, 0);
         EXPECT_EQ (effect->numInputs, 2);
         EXPECT_EQ (effect->numOutputs, 2);
+    }
+}
+
+TEST_P (DeliverableTest, Vst2PinPropertiesStayInsideTheHostsStruct)
+{
+    if (GetParam().format != PluginFormat::vst2)
+        GTEST_SKIP() << "pin properties are VST2's";
+
+    auto* effect = vst2Effect (plugin());
+    ASSERT_NE (effect, nullptr);
+
+    for (const auto& pin : pinCases)
+    {
+        SCOPED_TRACE (pin.label);
+
+        // Sized exactly as hosts allocate it: a write past it is a finding under
+        // AddressSanitizer.
+        VstPinProperties properties;
+        ASSERT_EQ (effect->dispatcher (effect, pin.opcode, pin.index, 0, &properties, 0.0f), 1);
+        EXPECT_STREQ (properties.label, pin.label);
+        EXPECT_EQ (std::string (properties.shortLabel, strnlen (properties.shortLabel, sizeof properties.shortLabel)),
+                   std::string (pin.label).substr (0, sizeof properties.shortLabel));
+
+        // And with bytes behind it that must stay as they were, for builds without it.
+        struct
+        {
+            VstPinProperties properties;
+            unsigned char after[32];
+        } guarded;
+        std::memset (&guarded, 0x5a, sizeof guarded);
+        ASSERT_EQ (effect->dispatcher (effect, pin.opcode, pin.index, 0, &guarded.properties, 0.0f), 1);
+        for (unsigned char byte : guarded.after)
+            ASSERT_EQ (byte, 0x5a);
     }
 }
 
