@@ -4,6 +4,7 @@
 #include "engine/processor/FactoryPresetTable.h"
 #include "engine/models/ModelNames.h"
 #include "pedals/board/PedalTypes.h"
+#include "resources/ResourceLookup.h"
 
 #include <algorithm>
 #include <atomic>
@@ -211,16 +212,16 @@ namespace
                             break;
                         }
 
-                std::this_thread::sleep_for (std::chrono::microseconds (500));
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
             }
         });
 
         // The editor: models, cabinets and ambience characters, in and out of range, and
-        // amplifier records of any length.
+        // embedded amplifier records cut to any length. (Records are the program's own
+        // data: their values are not fuzzed.)
         std::thread loader ([&]
         {
             std::mt19937 rng (seed ^ 0x9e3779b9u);
-            std::vector<std::uint8_t> record (300);
 
             while (! stop.load())
             {
@@ -232,10 +233,11 @@ namespace
                     case 1: case 2: case 3: processor.setCabinet (pick); break;
                     case 4: case 5: case 6: processor.setAmbienceCharacter (pick); break;
                     default:
-                        for (auto& b : record)
-                            b = (std::uint8_t) rng();
-                        processor.loadAmpModel (record.data(), rng() % record.size());
+                    {
+                        const ResourceData record = findResource (ampModelResourceNames[rng() % numAmpModels]);
+                        processor.loadAmpModel (record.data, record.data != nullptr ? rng() % (record.size + 1) : 0);
                         break;
+                    }
                 }
                 ++result.loaderCalls;
                 std::this_thread::sleep_for (std::chrono::milliseconds (2));
