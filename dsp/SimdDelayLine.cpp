@@ -37,6 +37,14 @@ void SimdDelayLine::clear() noexcept
         return;
 
     std::fill (ring, ring + size, Float4());
+    restart();
+}
+
+void SimdDelayLine::restart() noexcept
+{
+    if (ring == nullptr)
+        return;
+
     writeIndex = 0;
     lastOutput = Float4();
     setDelay (delay);

@@ -33,6 +33,9 @@ struct SimdDelayLine
         keeps the allocation, so the audio thread may call it. Does nothing without a ring. */
     void clear() noexcept;
 
+    /** clear without zeroing the frames: for an owner that zeroed them itself. */
+    void restart() noexcept;
+
     /** Sets the per-lane delay in frames (1 <= delay <= size - 1 in practice). */
     void setDelay (Float4 d) noexcept
     {

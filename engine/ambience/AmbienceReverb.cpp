@@ -91,6 +91,7 @@ void AmbienceReverb::prepare (float newSampleRate)
         return;
 
     linesReady = false;
+    lineClear.reset();   // the lines move
     sampleRate = newSampleRate;
 
     if (! pathChosen)
@@ -154,6 +155,8 @@ void AmbienceReverb::prepare (float newSampleRate)
 
     linesReady = true;
     switchRoomSize (roomSize.load (std::memory_order_relaxed));
+    lastRoomSize = activeRoomSize;   // acted on: the first block has no change to make
+    clearDelays();                   // not on the audio thread: no need to spread it
 
     // The reset in the room switch ended the glides without a redesign: design for the new rate now.
     preEq.updateCoefficients();
@@ -227,38 +230,93 @@ void AmbienceReverb::switchRoomSize (int size) noexcept
     modRight.comb.setDelay (room.modulatedCombs.delays[0]);
 
     setDecay (Float4 (decaySeconds.countdown > 0 ? decaySeconds.current : decaySeconds.target));
-    clearDelays();
+
+    if (linesSilent)
+        restartLines();   // nothing went in since they were cleared
+    else
+        beginLineClear();
+}
+
+// Clearing every line at once takes longer than a short block lasts at high rates. The
+// lines are cleared a share per block instead, and nothing runs through them meanwhile:
+// what is already zero stays zero, so a clear in progress simply goes on after another
+// room change.
+void AmbienceReverb::beginLineClear() noexcept
+{
+    if (lineClear.isRunning())
+        return;
+
+    lineClear.reset();
+
+    const auto addLine = [this] (SimdDelayLine& line)
+    {
+        lineClear.add (reinterpret_cast<float*> (line.ring), line.ring != nullptr ? 4 * (std::size_t) line.size : 0);
+    };
+
+    addLine (preDelay.line);
+    lineClear.add (earlyLeft.storage(), (std::size_t) earlyLeft.storageLength());
+    lineClear.add (earlyRight.storage(), (std::size_t) earlyRight.storageLength());
+    addLine (inputDiffuser.line);
+    addLine (outputDiffuser.line);
+
+    for (int i = 0; i < combsPerChannel; ++i)
+    {
+        addLine (combsLeft[i].line);
+        addLine (combsRight[i].line);
+    }
+
+    addLine (modLeft.comb.line);
+    addLine (modRight.comb.line);
+}
+
+bool AmbienceReverb::clearLinesFor (int numSamples) noexcept
+{
+    const std::size_t frames = std::max ((std::size_t) minClearFramesPerBlock,
+                                         (std::size_t) clearFramesPerSample * (std::size_t) numSamples);
+    if (! lineClear.advance (4 * frames))
+        return false;
+
+    restartLines();
+    return true;
 }
 
 void AmbienceReverb::clearDelays() noexcept
 {
-    preDelay.clear();
-    earlyLeft.clear();
-    earlyRight.clear();
+    beginLineClear();
+    lineClear.finish();
+    restartLines();
+}
+
+void AmbienceReverb::restartLines() noexcept
+{
+    preDelay.restart();
+    earlyLeft.restart();
+    earlyRight.restart();
 
     for (auto* diffuser : { &inputDiffuser, &outputDiffuser })
     {
-        diffuser->line.clear();
+        diffuser->line.restart();
         diffuser->lastOutput = Float4();
     }
 
-    auto clearComb = [] (DampedComb& comb)
+    auto restartComb = [] (DampedComb& comb)
     {
-        comb.line.clear();
+        comb.line.restart();
         comb.dampingState = Float4();
     };
 
     for (int i = 0; i < combsPerChannel; ++i)
     {
-        clearComb (combsLeft[i]);
-        clearComb (combsRight[i]);
+        restartComb (combsLeft[i]);
+        restartComb (combsRight[i]);
     }
 
-    clearComb (modLeft.comb);
-    clearComb (modRight.comb);
+    restartComb (modLeft.comb);
+    restartComb (modRight.comb);
 
     preEq.reset();
     postEq.reset();
+    linesSilent = true;
 }
 
 } // namespace quelm

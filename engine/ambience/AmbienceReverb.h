@@ -5,6 +5,7 @@
 
 #include "DampedComb.h"
 #include "EarlyReflectionTaps.h"
+#include "GradualClear.h"
 #include "ModulatedComb.h"
 #include "ReverbAllPass.h"
 #include "RoomSizeConfig.h"
@@ -42,9 +43,20 @@ public:
     /** In place on 1 or 2 channels (one channel takes the mono chain). Any block length. */
     void process (float* const* channels, int numSamples, int numChannels) noexcept;
 
-    /** Loads the room size's taps and combs and clears every line (the tail is cut). */
+    /** Loads the room size's taps and combs and starts clearing every line (the tail is
+        cut): process clears a bounded share per block and stays silent until all are clear. */
     void switchRoomSize (int size) noexcept;
+
+    /** Clears every line at once, ending a clear in progress. */
     void clearDelays() noexcept;
+
+    /** True while the lines are being cleared after a room-size change (silent blocks). */
+    bool isClearingLines() const noexcept { return lineClear.isRunning(); }
+
+    /** Line frames cleared per block sample while a room-size change clears the lines, and
+        at least per block: a clearing block costs about what a block of reverb costs. */
+    static constexpr int clearFramesPerSample = 128;
+    static constexpr int minClearFramesPerBlock = 4096;
 
     void buildRoomConfigs();
     void releaseRoomConfigs() noexcept;
@@ -183,6 +195,8 @@ private:
     };
 
     std::atomic<float> requestedTargets[numSmoothedValues];
+    GradualClear lineClear;
+    bool linesSilent = false;   // nothing went into the lines since they were cleared
     std::unique_ptr<BlockScratch> scratch;
     int activeCombsPerChannel = 0;
     bool linesReady = false;
@@ -197,6 +211,11 @@ private:
     ParamSmoother& smootherAt (SmoothedValueIndex which) noexcept;
     static float sanitisedTarget (SmoothedValueIndex which, float value) noexcept;
     void adoptRequestedTargets() noexcept;
+
+    void beginLineClear() noexcept;
+    void restartLines() noexcept;
+    /** Clears this block's share of the lines; true once they are all clear. */
+    bool clearLinesFor (int numSamples) noexcept;
 
     float preDelaySamplesFor (float ms) const noexcept;
     void switchPreDelay() noexcept;

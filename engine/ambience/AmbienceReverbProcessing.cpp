@@ -37,6 +37,13 @@ namespace
 
     Float4 lateSign() noexcept { return Float4 (1.0f, -1.0f, 1.0f, -1.0f); }
 
+    /** The channels a block of numChannels has written: the layouts without a stereo
+        fold-down get their first two channels processed. */
+    int channelsWritten (int numChannels) noexcept
+    {
+        return numChannels == 3 || numChannels == 7 || numChannels > maxChannels ? 2 : numChannels;
+    }
+
     /** The left and right vectors of one input frame. */
     inline void foldToStereo (const Float4* frame, int layout, Float4* stereo) noexcept
     {
@@ -192,6 +199,16 @@ void AmbienceReverb::process (float* const* channels, int numSamples, int numCha
         switchRoomSize (requestedRoom);
     }
 
+    // After a room change the reverb is silent until its lines are clear: nothing of the
+    // old room is heard, and nothing new enters the lines before they are.
+    if (lineClear.isRunning() && ! clearLinesFor (numSamples))
+    {
+        for (int c = 0; c < channelsWritten (numChannels); ++c)
+            std::fill (channels[c], channels[c] + numSamples, 0.0f);
+        return;
+    }
+
+    linesSilent = false;
     updatePerBlock();
 
     if (numChannels == 1)
@@ -280,9 +297,7 @@ void AmbienceReverb::passOnPostEqSettings() noexcept
 //==============================================================================
 void AmbienceReverb::processStereo (float* const* channels, int numSamples, int numChannels) noexcept
 {
-    // The layouts without a stereo fold-down get their first two channels processed.
-    if (numChannels == 3 || numChannels == 7 || numChannels > maxChannels)
-        numChannels = 2;
+    numChannels = channelsWritten (numChannels);
 
     // The output overwrites the input in place, so the input is copied first. A stereo
     // sub-block on the stage-by-stage path reads every input before it writes an output:

@@ -27,7 +27,7 @@ void EarlyReflectionTaps::clear() noexcept
     if (history != nullptr)
         std::fill (history.get(), history.get() + length, 0.0f);
 
-    position = keep;
+    restart();
 }
 
 void EarlyReflectionTaps::updateTapReads() noexcept

@@ -27,6 +27,13 @@ struct EarlyReflectionTaps
     /** Silence in the whole history. */
     void clear() noexcept;
 
+    /** clear without zeroing the history: for an owner that zeroed it itself. */
+    void restart() noexcept { position = keep; }
+
+    /** The history's storage (null before resize) and its length in floats. */
+    float* storage() noexcept { return history.get(); }
+    int storageLength() const noexcept { return length; }
+
     /** Derives the read offsets from tapDelays; call after the delays change. */
     void updateTapReads() noexcept;
 

@@ -109,6 +109,12 @@ void StereoDelayUnit::clear() noexcept
     invalidateReads();
 }
 
+void StereoDelayUnit::restart() noexcept
+{
+    line.restart();
+    invalidateReads();
+}
+
 void StereoDelayUnit::setDelayImmediately (Float4 d) noexcept
 {
     passThrough = simdIsZero (d);

@@ -29,6 +29,9 @@ struct StereoDelayUnit
     /** Silences the line and restarts its positions, keeping its storage. */
     void clear() noexcept;
 
+    /** clear without zeroing the line's frames: for an owner that zeroed them itself. */
+    void restart() noexcept;
+
     /** Both taps at delay d, the active one at full gain; starts no crossfade (a running
         one goes on between two equal taps). */
     void setDelayImmediately (Float4 d) noexcept;

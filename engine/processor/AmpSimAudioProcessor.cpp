@@ -165,7 +165,9 @@ bool AmpSimAudioProcessor::hasEditor() const { return true; }
 int AmpSimAudioProcessor::getNumPrograms() { return 1; }
 int AmpSimAudioProcessor::getCurrentProgram() { return 0; }
 void AmpSimAudioProcessor::setCurrentProgram (int) {}
-const juce::String AmpSimAudioProcessor::getProgramName (int) { return {}; }
+// The one program carries the plug-in's name: hosts that list programs show it, and
+// VST3 validation requires every program to have a name.
+const juce::String AmpSimAudioProcessor::getProgramName (int index) { return index == 0 ? getName() : juce::String(); }
 void AmpSimAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void AmpSimAudioProcessor::releaseResources() {}

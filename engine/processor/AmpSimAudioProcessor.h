@@ -39,7 +39,9 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 namespace quelm
@@ -83,7 +85,9 @@ public:
     //==============================================================================
     // Models, cabinets and ambience characters (message thread or the host's state thread).
 
-    /** Selects amplifier model i (0..23; others read as 0) and loads its record. */
+    /** Selects amplifier model i (0..23; others read as 0) and loads its record. Returns once
+        that model or one requested after it by another thread is loaded: it waits at most
+        for the load running when it came and for one more. */
     void setAmpModel (int i);
 
     /** Loads an amplifier-model record (272 bytes) into the idle engine and offers it to
@@ -105,6 +109,9 @@ public:
     void loadAmbienceCharacter (const void* data, std::size_t size);
 
     int getAmpModel() const noexcept { return ampIndex.load (std::memory_order_relaxed); }
+
+    /** Amplifier-model records loaded so far, by any thread (for diagnostics and tests). */
+    int getAmpModelLoadCount() const noexcept { return ampModelLoads.load(); }
     int getCabinet() const noexcept { return cabinetIndex.load (std::memory_order_relaxed); }
     int getAmbienceCharacter() const noexcept { return ambienceCharacterIndex.load (std::memory_order_relaxed); }
 
@@ -181,15 +188,15 @@ private:
         saved state: NaN gives the parameter's default, anything else is kept within 0..1. */
     float usableHostValue (int index, float value) const noexcept;
 
-    /** Loads the records of the requested amplifier models until none is left; returns at
-        once when another thread is loading (that thread serves the request). */
-    void serveAmpModelRequests();
+    /** Returns once request serial, or a later one, has been loaded: waits for a load in
+        progress, then loads the newest request unless another thread already is. */
+    void serveAmpModelRequests (std::uint64_t serial);
 
-    /** The load itself; the caller holds ampLoaderBusy. */
+    /** The load itself; the caller holds the loader (ampLoaderBusy). */
     bool loadAmpModelRecord (const void* record, std::size_t size, bool isDriveModel);
 
-    void holdAmpLoader() noexcept;
-    void releaseAmpLoader() noexcept;
+    void holdAmpLoader();
+    void releaseAmpLoader();
 
     // Audio thread (and prepareToPlay) ---------------------------------------------
     void adoptOfferedEngine() noexcept;
@@ -210,8 +217,16 @@ private:
     bool engineIsDrive[2] { false, false };          // written with the engine, before its offer
     float engineEqualiser[2][EQProcessor::numParameters] {};   // the model's equaliser, likewise
     bool playingDrive = false;                       // audio thread: the adopted engine's flag
-    std::atomic_flag ampLoaderBusy = ATOMIC_FLAG_INIT;
-    std::atomic<int> requestedAmpModel { -1 };       // -1: no request waiting
+
+    // Amplifier-model loader: one thread at a time loads, never the audio thread.
+    static constexpr int ampRequestIndexBits = 8;
+    static constexpr std::uint64_t ampRequestIndexMask = (1u << ampRequestIndexBits) - 1;
+    std::atomic<std::uint64_t> ampRequest { 0 };     // serial << 8 | model index; serial 0: none yet
+    std::mutex ampLoaderMutex;                       // guards the three fields below
+    std::condition_variable ampLoaderIdle;           // a load or a hold has ended
+    bool ampLoaderBusy = false;
+    std::uint64_t servedAmpRequest = 0;              // the newest request serial loaded
+    std::atomic<int> ampModelLoads { 0 };
 
     std::atomic<bool> preparedToPlay { false };      // blocks may run from now on
     std::atomic<bool> editorRefreshPending { false };  // a restore the editor has not shown yet

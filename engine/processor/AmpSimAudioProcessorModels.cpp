@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
-#include <thread>
+#include <mutex>
 
 namespace quelm
 {
@@ -21,39 +21,61 @@ namespace
 void AmpSimAudioProcessor::setAmpModel (int i)
 {
     i = indexOrZero (i, numAmpModels);
-    ampIndex.store (i);
-    driveChannel.store ((i & 1) != 0);
-    requestedAmpModel.store (i);
-    serveAmpModelRequests();
+
+    // Each request gets the next serial; the stored request only ever moves forward.
+    std::uint64_t request = ampRequest.load();
+    std::uint64_t mine;
+    do
+        mine = (((request >> ampRequestIndexBits) + 1) << ampRequestIndexBits) | (std::uint64_t) i;
+    while (! ampRequest.compare_exchange_weak (request, mine));
+
+    serveAmpModelRequests (mine >> ampRequestIndexBits);
 }
 
-void AmpSimAudioProcessor::serveAmpModelRequests()
+void AmpSimAudioProcessor::serveAmpModelRequests (std::uint64_t serial)
 {
-    // Every operation here is sequentially consistent: a request stored while another
-    // thread is letting go of the loader is seen either by that thread or by this one.
-    while (requestedAmpModel.load() >= 0)
-    {
-        if (ampLoaderBusy.test_and_set())
-            return;   // the thread loading now serves the request before it lets go
+    // Returns once a load that started after this request was made has ended: that load
+    // took the newest request, this one or a later one (the latest wins). A caller thus
+    // waits for the load running when it came, if any, and for one more, which it may
+    // do itself; it never serves the requests of threads that keep asking after it.
+    std::unique_lock<std::mutex> lock (ampLoaderMutex);
 
-        for (int wanted; (wanted = requestedAmpModel.exchange (-1)) >= 0;)
+    while (servedAmpRequest < serial)
+    {
+        if (ampLoaderBusy)
         {
-            const ResourceData record = findResource (ampModelResourceNames[wanted]);
-            loadAmpModelRecord (record.data, record.size, (wanted & 1) != 0);   // missing: sound unchanged
+            ampLoaderIdle.wait (lock);
+            continue;
         }
 
-        ampLoaderBusy.clear();
+        ampLoaderBusy = true;
+        const std::uint64_t request = ampRequest.load();
+        lock.unlock();
+
+        const int wanted = (int) (request & ampRequestIndexMask);
+        const ResourceData record = findResource (ampModelResourceNames[wanted]);
+        loadAmpModelRecord (record.data, record.size, (wanted & 1) != 0);   // missing: sound unchanged
+        ampIndex.store (wanted);
+        driveChannel.store ((wanted & 1) != 0);
+
+        lock.lock();
+        servedAmpRequest = std::max (servedAmpRequest, request >> ampRequestIndexBits);
+        ampLoaderBusy = false;
+        ampLoaderIdle.notify_all();
     }
 }
 
 bool AmpSimAudioProcessor::loadAmpModel (const void* record, std::size_t size)
 {
-    if (ampLoaderBusy.test_and_set())
-        return false;
+    {
+        const std::lock_guard<std::mutex> lock (ampLoaderMutex);
+        if (ampLoaderBusy)
+            return false;
+        ampLoaderBusy = true;
+    }
 
     const bool loaded = loadAmpModelRecord (record, size, driveChannel.load());
-    ampLoaderBusy.clear();
-    serveAmpModelRequests();
+    releaseAmpLoader();
     return loaded;
 }
 
@@ -77,20 +99,23 @@ bool AmpSimAudioProcessor::loadAmpModelRecord (const void* data, std::size_t siz
 
     pendingEngineIndex.store (target, std::memory_order_relaxed);
     engineOffer.store (target, std::memory_order_release);
+    ++ampModelLoads;
     return true;
 }
 
-void AmpSimAudioProcessor::holdAmpLoader() noexcept
+void AmpSimAudioProcessor::holdAmpLoader()
 {
     // Never the audio thread: only prepareToPlay waits here, for a load in progress.
-    while (ampLoaderBusy.test_and_set())
-        std::this_thread::yield();
+    std::unique_lock<std::mutex> lock (ampLoaderMutex);
+    ampLoaderIdle.wait (lock, [this] { return ! ampLoaderBusy; });
+    ampLoaderBusy = true;
 }
 
-void AmpSimAudioProcessor::releaseAmpLoader() noexcept
+void AmpSimAudioProcessor::releaseAmpLoader()
 {
-    ampLoaderBusy.clear();
-    serveAmpModelRequests();
+    const std::lock_guard<std::mutex> lock (ampLoaderMutex);
+    ampLoaderBusy = false;
+    ampLoaderIdle.notify_all();
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 // the wrapper expects.
 #pragma once
 
+#include <stddef.h>
+
 #ifndef FST2VST
  #define FST2VST 1
 #endif
@@ -15,6 +17,13 @@
 // and declare the eight-speaker form; the layout up to the list is the same.
 #define VstSpeakerArrangement QuelmFstUnsizedSpeakerArrangement
 
+// fst's pin properties end at an 8-byte short label, without the reserved tail that
+// hosts allocate (128 bytes in all). JUCE's wrapper writes the short label with its
+// terminator, up to 9 bytes: into fst's form that is one byte past the host's struct
+// when the host sized it like fst. Keep fst's type under another name and declare the
+// full form; the fields up to the short label lie where they did.
+#define VstPinProperties QuelmFstShortPinProperties
+
 // fst marks its own open questions with #warning; they are not ours to fix.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wcpp"
@@ -22,6 +31,7 @@
 #pragma GCC diagnostic pop
 
 #undef VstSpeakerArrangement
+#undef VstPinProperties
 
 typedef struct
 {
@@ -29,3 +39,18 @@ typedef struct
     int numChannels;
     VstSpeakerProperties speakers[8];
 } VstSpeakerArrangement;
+
+typedef struct
+{
+    char label[64];
+    int flags;
+    int arrangementType;
+    char shortLabel[8];
+    char future[48];
+} VstPinProperties;
+
+#ifdef __cplusplus
+static_assert (sizeof (VstPinProperties) == 128, "the size hosts allocate");
+static_assert (sizeof (QuelmFstShortPinProperties) == offsetof (VstPinProperties, future),
+               "fst's fields lie where they did");
+#endif

@@ -166,6 +166,85 @@ TEST (AmbienceReverb, RoomSizeChangeCutsTheTail)
     }
 }
 
+TEST (AmbienceReverb, RoomSizeChangeStaysSilentWhileItClearsTheLinesThenComesBack)
+{
+    // Short blocks at a high rate: the lines are far too long to clear within one block.
+    constexpr int block = 32;
+    enum Input { sound, impulse, silence };
+
+    for (float sr : { 48000.0f, 192000.0f })
+        for (int numChannels : { 2, 1 })
+        {
+            SCOPED_TRACE (testing::Message() << sr << " Hz, " << numChannels << " channels");
+            Settings settings;
+            settings.decaySeconds = 3.0f;
+            auto reverb = makeReverb (settings, sr);
+
+            std::mt19937 random (7);
+            std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+            std::vector<float> left (block), right (block);
+            float* channels[2] = { left.data(), right.data() };
+            const auto runBlock = [&] (Input input)
+            {
+                for (int i = 0; i < block; ++i)
+                {
+                    left[(size_t) i] = input == sound ? noise (random) : 0.0f;
+                    right[(size_t) i] = input == sound ? noise (random) : 0.0f;
+                }
+                if (input == impulse)
+                    left[0] = right[0] = 1.0f;
+                reverb->process (channels, block, numChannels);
+            };
+
+            for (int b = 0; b < samplesFor (0.3, sr) / block; ++b)
+                runBlock (sound);
+
+            // Nothing comes out until every line is clear: neither the old room's tail nor
+            // the sound that goes on in the first blocks (nor, later, its reflections).
+            reverb->roomSize = 2;
+            int silentBlocks = 0;
+            bool silent = true;
+            do
+            {
+                runBlock (silentBlocks < 3 ? sound : silence);
+                ++silentBlocks;
+                for (int i = 0; i < block; ++i)
+                    silent = silent && left[(size_t) i] == 0.0f && (numChannels == 1 || right[(size_t) i] == 0.0f);
+            } while (reverb->isClearingLines() && silentBlocks < samplesFor (1.0, sr) / block);
+
+            EXPECT_TRUE (silent);
+            EXPECT_FALSE (reverb->isClearingLines());
+            EXPECT_GT (silentBlocks, 4);                                // spread over blocks
+            EXPECT_LE (silentBlocks * block, samplesFor (0.05, sr));   // and over soon
+
+            // Then the new room sounds: its first early reflection, then a tail; nothing earlier.
+            std::vector<float> response;
+            for (int b = 0; b < samplesFor (0.5, sr) / block; ++b)
+            {
+                runBlock (b == 0 ? impulse : silence);
+                response.insert (response.end(), left.begin(), left.end());
+            }
+
+            EXPECT_EQ (firstAbove (response, 1.0e-6f), (int) (0.0199 * sr));
+            EXPECT_GT (energy (response, samplesFor (0.1, sr), samplesFor (0.5, sr)), 1.0e-4);
+        }
+}
+
+TEST (AmbienceReverb, RoomSizeChangeBeforeAnythingWentInIsImmediate)
+{
+    // Freshly prepared, the lines are empty: the new room plays from the first block.
+    AmbienceReverb reverb (0.0f, 1.0f, 20000.0f, 1.0f, 0.2f);
+    reverb.prepare (rate);
+    reverb.roomSize = 2;
+
+    StereoSignal signal (samplesFor (0.1));
+    signal.left[0] = signal.right[0] = 1.0f;
+    processStereo (reverb, signal, 32);
+
+    EXPECT_FALSE (reverb.isClearingLines());
+    EXPECT_EQ (firstAbove (signal.left, 1.0e-6f), (int) (0.0199 * rate));
+}
+
 //==============================================================================
 TEST (AmbienceReverb, PreDelayDelaysTheOnsetByItsTime)
 {

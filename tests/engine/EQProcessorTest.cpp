@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -269,8 +270,13 @@ TEST_P (EqValueText, ReadsTheParameterInItsUnit)
 INSTANTIATE_TEST_SUITE_P (Texts, EqValueText,
                           ::testing::Values (TextCase { 8, 0.0f, "20.0 Hz" }, TextCase { 10, -1.0f, "750 Hz" },
                                              TextCase { 16, 0.5f, "0.00 dB" }, TextCase { 12, -1.0f, "0.60 " },
-                                             TextCase { 23, 1.0f, "20000 Hz" }, TextCase { 30, 0.75f, "12.0 " },
-                                             TextCase { 32, 0.0f, "" }, TextCase { -1, 0.0f, "" }));
+                                             TextCase { 23, 1.0f, "20000 Hz" }, TextCase { 30, 0.75f, "12.0 " }));
+
+TEST_F (EqFixture, IndicesOutsideTheTableHaveNoText)
+{
+    for (int index : { -1, EQProcessor::numParameters, EQProcessor::numParameters + 1000, INT_MIN, INT_MAX })
+        EXPECT_EQ (eq->getParameterText (index), "") << index;
+}
 
 TEST_F (EqFixture, BadParameterValuesStayStable)
 {

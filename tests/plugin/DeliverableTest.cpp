@@ -5,12 +5,16 @@
 #include "DeliverableTestSupport.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace
@@ -109,6 +113,42 @@ struct Vst2Arrangement
     VstSpeakerArrangement arrangement {};
 };
 
+// The names of the VST3 plug-in's program list, read through its IUnitInfo as a host
+// that lists programs does: the list of the root unit, then each program's name.
+std::vector<juce::String> vst3ProgramNames (juce::AudioPluginInstance& plugin)
+{
+    struct Finder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    Finder finder;
+    plugin.getExtensions (finder);
+
+    std::vector<juce::String> names;
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    if (finder.component == nullptr
+        || finder.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk)
+        return names;
+
+    Steinberg::Vst::UnitInfo root {};
+    Steinberg::Vst::ProgramListInfo list {};
+    if (units->getUnitInfo (0, root) == Steinberg::kResultTrue && units->getProgramListCount() == 1
+        && units->getProgramListInfo (0, list) == Steinberg::kResultTrue && list.id == root.programListId)
+    {
+        for (Steinberg::int32 i = 0; i < list.programCount; ++i)
+        {
+            Steinberg::Vst::String128 name {};
+            if (units->getProgramName (list.id, i, name) == Steinberg::kResultTrue)
+                names.push_back (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+        }
+    }
+
+    units->release();
+    return names;
+}
+
 bool vst2AcceptsLayout (juce::AudioPluginInstance& plugin, const LayoutCase& layout)
 {
     auto* effect = vst2Effect (plugin);
@@ -123,6 +163,20 @@ bool vst2AcceptsLayout (juce::AudioPluginInstance& plugin, const LayoutCase& lay
                         reinterpret_cast<t_fstPtrInt> (&stereo.arrangement), &stereo.arrangement, 0.0f);
     return accepted != 0;
 }
+
+struct PinCase
+{
+    int opcode;
+    int index;
+    const char* label;
+};
+
+const PinCase pinCases[] = {
+    { effGetInputProperties, 0, "Input L" },
+    { effGetInputProperties, 1, "Input R" },
+    { effGetOutputProperties, 0, "Output L" },
+    { effGetOutputProperties, 1, "Output R" },
+};
 
 class DeliverableTest : public LoadedDeliverableTest<Deliverable>
 {
@@ -181,6 +235,61 @@ TEST_P (DeliverableTest, ReportsItsIdentity)
         EXPECT_EQ (effect->flags & effFlagsIsSynth, 0);
         EXPECT_EQ (effect->numInputs, 2);
         EXPECT_EQ (effect->numOutputs, 2);
+    }
+}
+
+TEST_P (DeliverableTest, NamesItsOneProgram)
+{
+    if (GetParam().format == PluginFormat::vst3)
+    {
+        // JUCE's host lists VST3 programs only behind a program-change parameter, which
+        // a plug-in with one program has not: ask the plug-in's unit information.
+        EXPECT_EQ (vst3ProgramNames (plugin()), std::vector<juce::String> { "QUELM" });
+    }
+    else
+    {
+        EXPECT_EQ (plugin().getNumPrograms(), 1);
+        EXPECT_EQ (plugin().getCurrentProgram(), 0);
+        EXPECT_EQ (plugin().getProgramName (0), "QUELM");
+
+        // JUCE's host asks for the current program's name; hosts also ask by index.
+        auto* effect = vst2Effect (plugin());
+        char name[264] = {};
+        ASSERT_EQ (effect->dispatcher (effect, effGetProgramNameIndexed, 0, -1, name, 0.0f), 1);
+        EXPECT_STREQ (name, "QUELM");
+    }
+}
+
+TEST_P (DeliverableTest, Vst2PinPropertiesStayInsideTheHostsStruct)
+{
+    if (GetParam().format != PluginFormat::vst2)
+        GTEST_SKIP() << "pin properties are VST2's";
+
+    auto* effect = vst2Effect (plugin());
+    ASSERT_NE (effect, nullptr);
+
+    for (const auto& pin : pinCases)
+    {
+        SCOPED_TRACE (pin.label);
+
+        // Sized exactly as hosts allocate it: a write past it is a finding under
+        // AddressSanitizer.
+        VstPinProperties properties;
+        ASSERT_EQ (effect->dispatcher (effect, pin.opcode, pin.index, 0, &properties, 0.0f), 1);
+        EXPECT_STREQ (properties.label, pin.label);
+        EXPECT_EQ (std::string (properties.shortLabel, strnlen (properties.shortLabel, sizeof properties.shortLabel)),
+                   std::string (pin.label).substr (0, sizeof properties.shortLabel));
+
+        // And with bytes behind it that must stay as they were, for builds without it.
+        struct
+        {
+            VstPinProperties properties;
+            unsigned char after[32];
+        } guarded;
+        std::memset (&guarded, 0x5a, sizeof guarded);
+        ASSERT_EQ (effect->dispatcher (effect, pin.opcode, pin.index, 0, &guarded.properties, 0.0f), 1);
+        for (unsigned char byte : guarded.after)
+            ASSERT_EQ (byte, 0x5a);
     }
 }
 

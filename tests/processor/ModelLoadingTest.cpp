@@ -6,7 +6,9 @@
 #include "engine/models/ModelNames.h"
 #include "resources/ResourceLookup.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace quelm::test
@@ -220,6 +222,47 @@ TEST (ModelLoading, LoadsFromOtherThreadsNeverStopTheSound)
     EXPECT_TRUE (finite);
 
     // The latest request wins once the dust settles.
+    processor->setAmpModel (9);
+    runBlocks (*processor, 1);
+    EXPECT_EQ (processor->getAmpModel(), 9);
+    EXPECT_EQ (processor->engines[processor->getActiveEngineIndex()].setIndex, 10);
+}
+
+TEST (ModelLoading, ACallerWaitsForAtMostTwoLoadsWhileAnotherThreadKeepsAsking)
+{
+    auto processor = makePreparedProcessor();
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    // Two threads ask without pause, one restoring the state, one choosing models, until
+    // this many loads are done. A loader that kept serving whatever arrives while it works
+    // would hold its caller until the other thread stopped asking: the count of loads
+    // ends that, so such a fault fails instead of hanging.
+    constexpr int totalLoads = 12;
+    const auto keepAsking = [&] (bool restoring, int& worst)
+    {
+        for (int k = 0; processor->getAmpModelLoadCount() < totalLoads; ++k)
+        {
+            const int before = processor->getAmpModelLoadCount();
+            if (restoring)
+                processor->setStateInformation (state.getData(), (int) state.getSize());
+            else
+                processor->setAmpModel ((3 * k) % numAmpModels);
+            worst = std::max (worst, processor->getAmpModelLoadCount() - before);
+        }
+    };
+
+    int worstRestore = 0, worstChoice = 0;
+    std::thread chooser (keepAsking, false, std::ref (worstChoice));
+    keepAsking (true, worstRestore);
+    chooser.join();
+
+    // Two loads end within a call (the one running when it came and the one that took its
+    // request); a third may end before the caller's thread runs again.
+    EXPECT_LE (worstRestore, 3);
+    EXPECT_LE (worstChoice, 3);
+
+    // With nobody else asking, the latest request is what plays.
     processor->setAmpModel (9);
     runBlocks (*processor, 1);
     EXPECT_EQ (processor->getAmpModel(), 9);
