@@ -67,6 +67,9 @@ void VTPopupFactoryList::selectPreset (int category, int preset)
     currentPreset = preset;
     currentCategory = browsedCategory = category;
     bar.setText (presetName (category, preset));
+    // The caption now carries no mark, so neither may the flag: a restore within the
+    // browsed category would otherwise keep a stale flag and hide the next edit's mark.
+    modified = false;
 
     if (category == previouslyBrowsed)
         return;
@@ -76,7 +79,6 @@ void VTPopupFactoryList::selectPreset (int category, int preset)
                              ? presetNames[(size_t) category]
                              : juce::StringArray(),
                          preset);
-    modified = false;
     resized();
 }
 

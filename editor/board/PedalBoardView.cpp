@@ -190,12 +190,14 @@ juce::String PedalBoardView::getValueText (int i)
 void PedalBoardView::beginEdit (int slot, int param)
 {
     const int c = slot * knobsPerSlot + param;
+    editedParameter = c;
     delegate->beginGesture (c);
     delegate->updateValueText (c);
 }
 
 void PedalBoardView::endEdit (int slot, int param)
 {
+    editedParameter = -1;
     delegate->endGesture (slot * knobsPerSlot + param);
     delegate->hideValue();
 }
@@ -205,7 +207,13 @@ void PedalBoardView::valueChanged (int slot, int param, float value)
     // The host parameter carries the value to the pedal at the next block start.
     const int c = slot * knobsPerSlot + param;
     delegate->valueChanged (c, value);
-    delegate->showValue (c, value);
+
+    // A wheel turn comes without begin and end: no edit would ever hide a pop-up
+    // shown for it, so it only updates the text, as the main panel's knobs do.
+    if (c == editedParameter)
+        delegate->showValue (c, value);
+    else
+        delegate->updateValueText (c);
 }
 
 float PedalBoardView::getValue (int slot, int param)

@@ -120,6 +120,7 @@ private:
     PedalBoard* board = nullptr;
     Delegate* delegate = nullptr;
     juce::Component* popupParent = nullptr;
+    int editedParameter = -1; // board parameter inside a begin/end edit, -1 between edits
     std::array<std::unique_ptr<PedalView>, numSlots> pedalViews;
     std::array<std::unique_ptr<PedalSlotView>, numSlots> slotViews;
     InjectIndicator injectIndicator;

@@ -180,6 +180,21 @@ TEST_F (BoardView, KnobDragIsAHostGestureWithThePopUpAndReachesThePedal)
     EXPECT_FLOAT_EQ (live.board.getParameter (6), v);
 }
 
+TEST_F (BoardView, WheelOnAPedalKnobUpdatesThePopUpTextWithoutShowingIt)
+{
+    setUpSlots ({ 0, 1, 0, 0 });
+    attach();
+    view.refreshFromBoard();
+
+    // A wheel edit has no begin or end, so nothing would hide a pop-up it showed.
+    auto& knob = *view.getPedalView (1)->getKnob (5);   // delay Mix
+    Mouse::wheel (knob, 1.0f);
+
+    ASSERT_EQ (delegate.notes.size(), 2u);
+    EXPECT_EQ (delegate.notes[0].what, "value");
+    EXPECT_EQ (delegate.notes[1], (BoardNote { "updateValueText", 11 }));
+}
+
 TEST_F (BoardView, ValuePopUpStandsAboveTheKnobOrAtTheView)
 {
     setUpSlots ({ 9, 1, 12, 0 });

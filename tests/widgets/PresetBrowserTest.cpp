@@ -191,13 +191,16 @@ TEST_F (PresetBrowserTest, ModifiedMarkIsShownOnceAndClearedByAChoice)
     EXPECT_EQ (bar().getText(), "* P2.3");
 }
 
-TEST_F (PresetBrowserTest, SelectPresetInTheBrowsedCategoryChangesTheCaptionOnly)
+TEST_F (PresetBrowserTest, SelectPresetInTheBrowsedCategoryKeepsTheColumnsAndClearsTheMark)
 {
     browser.markPresetModified();
     browser.selectPreset (2, 3);
     EXPECT_EQ (bar().getText(), "P2.3");
     EXPECT_EQ (highlightedPresetRow(), 1);
-    EXPECT_TRUE (browser.isPresetModified());
+    // The caption lost its mark, so the flag goes too and the next edit shows it again.
+    EXPECT_FALSE (browser.isPresetModified());
+    browser.markPresetModified();
+    EXPECT_EQ (bar().getText(), "* P2.3");
 
     browser.selectPreset (6, 2);   // another category: columns and mark follow
     EXPECT_EQ (highlightedPresetRow(), 2);
