@@ -122,7 +122,7 @@ TEST_F (EditorTest, FiftyOpenAndCloseCyclesWhileAudioPlaysLeaveNothingBehind)
     for (int i = 0; i < 49; ++i)
         cycle();
 
-#if ! defined(__SANITIZE_ADDRESS__)   // the sanitizer's heap is its own; it reports leaks itself
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)   // sanitizers keep their own heaps
     const size_t after = heapInUse();
     EXPECT_LT (after, before + oneEditor / 2) << "heap grew by " << (after - before) << " bytes over 50 editors of "
                                                << oneEditor << " bytes each";
