@@ -40,6 +40,22 @@ size_t coloursOnGrid (const juce::Image& image)
     return colours.size();
 }
 
+/** The window's pixels once the editor has painted at the given width. A loaded
+    machine (or a sanitizer build) can take far longer than usual for the first
+    paint, so this waits for it, up to a generous limit, instead of a fixed time. */
+juce::Image captureWhenPainted (EditorWindow& window, int width)
+{
+    juce::Image image;
+    for (int waited = 0; waited < 10000; waited += 50)
+    {
+        image = window.capture();
+        if (image.isValid() && image.getWidth() == width && coloursOnGrid (image) > 1)
+            break;
+        pumpMessages (50);
+    }
+    return image;
+}
+
 /** Plays a quiet tone through the hosted plug-in on a thread of its own. */
 class HostAudioThread
 {
@@ -83,7 +99,7 @@ TEST_P (EditorDeliverableTest, PaintsAtBothScalesAndPassesAKnobDragToTheHost)
     ASSERT_TRUE (window.isOpen());
     pumpMessages (settleMilliseconds);
 
-    const auto single = window.capture();
+    const auto single = captureWhenPainted (window, 1112);
     ASSERT_TRUE (single.isValid());
     EXPECT_EQ (single.getWidth(), 1112);
     EXPECT_EQ (single.getHeight(), 364);
@@ -98,7 +114,7 @@ TEST_P (EditorDeliverableTest, PaintsAtBothScalesAndPassesAKnobDragToTheHost)
 
     window.setScale (2.0f);
     pumpMessages (settleMilliseconds);
-    const auto twice = window.capture();
+    const auto twice = captureWhenPainted (window, 2224);
     ASSERT_TRUE (twice.isValid());
     EXPECT_EQ (twice.getWidth(), 2224);
     EXPECT_EQ (twice.getHeight(), 728);
