@@ -31,9 +31,7 @@ void VTPopupFactoryList::setContent (const juce::StringArray& newCategoryNames,
     bar.setListener (this);
     categoryList.setItems (categoryNames, categoryNames.size(), browsedCategory, 0, this);
 
-    const auto browsed = juce::isPositiveAndBelow (browsedCategory, (int) presetNames.size())
-                             ? presetNames[(size_t) browsedCategory]
-                             : juce::StringArray();
+    const auto browsed = namesIn (browsedCategory);
     presetList.setItems (browsed, browsed.size(), currentPreset, 1, this);
 
     delegate = newDelegate;
@@ -50,6 +48,12 @@ int VTPopupFactoryList::numPresetsIn (int category) const
         return 0;
 
     return presetNames[(size_t) category].size();
+}
+
+juce::StringArray VTPopupFactoryList::namesIn (int category) const
+{
+    return juce::isPositiveAndBelow (category, (int) presetNames.size()) ? presetNames[(size_t) category]
+                                                                       : juce::StringArray();
 }
 
 juce::String VTPopupFactoryList::presetName (int category, int preset) const
@@ -75,9 +79,7 @@ void VTPopupFactoryList::selectPreset (int category, int preset)
         return;
 
     categoryList.selectRow (category);
-    presetList.setNames (juce::isPositiveAndBelow (category, (int) presetNames.size())
-                             ? presetNames[(size_t) category]
-                             : juce::StringArray(),
+    presetList.setNames (namesIn (category),
                          preset);
     resized();
 }
@@ -139,9 +141,7 @@ void VTPopupFactoryList::stepTo (int category, int preset)
     browsedCategory = category;
     listClicked (1, preset);
     categoryList.selectRow (currentCategory);
-    presetList.setNames (juce::isPositiveAndBelow (currentCategory, (int) presetNames.size())
-                             ? presetNames[(size_t) currentCategory]
-                             : juce::StringArray(),
+    presetList.setNames (namesIn (currentCategory),
                          currentPreset);
 }
 

@@ -74,6 +74,8 @@ public:
 private:
     int numPresetsIn (int category) const;
     juce::String presetName (int category, int preset) const;
+    /** The preset names of a category; none for a category outside the catalogue. */
+    juce::StringArray namesIn (int category) const;
     void stepTo (int category, int preset);
     void closeBrowser();
     static void paintPanel (juce::Graphics& g, ShadowFrame& shadow, juce::Rectangle<int> column, juce::uint32 colour);

@@ -10,6 +10,7 @@
 #include "resources/ResourceLookup.h"
 #include "widgets/ScaledImage.h"
 #include "widgets/SharedFonts.h"
+#include "editor/layout/JuceRectangles.h"
 
 namespace quelm
 {
@@ -40,11 +41,6 @@ namespace
     {
         chooseImageDensity (SharedFonts::instance() != nullptr);
         return processor;
-    }
-
-    juce::Rectangle<int> toRectangle (const layout::Rect& r)
-    {
-        return { r.x, r.y, r.w, r.h };
     }
 }
 
@@ -158,8 +154,7 @@ void AmpSimAudioProcessorEditor::buildPresetBrowser()
 //==============================================================================
 void AmpSimAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (background.isValid())
-        g.drawImage (background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    drawImageStretched (g, background, getLocalBounds().toFloat());
 }
 
 void AmpSimAudioProcessorEditor::setScaleFactor (float newScale)
@@ -171,20 +166,20 @@ void AmpSimAudioProcessorEditor::setScaleFactor (float newScale)
 void AmpSimAudioProcessorEditor::resized()
 {
     for (int row = 0; row < numKnobs; ++row)
-        knobs[row].setBounds (toRectangle (layout::mainKnobs[row].bounds));
+        knobs[row].setBounds (layout::toJuce (layout::mainKnobs[row].bounds));
 
-    roomSizeSelector.setBounds (toRectangle (layout::roomSizeSelector));
-    cleanDriveSwitch.setBounds (toRectangle (layout::cleanDriveSwitch));
-    ampList.getBar().setBounds (toRectangle (layout::ampPickerBar));
-    cabinetList.getBar().setBounds (toRectangle (layout::cabinetPickerBar));
-    ambienceList.getBar().setBounds (toRectangle (layout::ambiencePickerBar));
-    inputMeters.setBounds (toRectangle (layout::inputMeters));
-    outputMeters.setBounds (toRectangle (layout::outputMeters));
-    stereoScope.setBounds (toRectangle (layout::stereoScope));
-    versionLabel.setBounds (toRectangle (layout::versionLabel));
-    pedalBoardView.setBounds (toRectangle (layout::pedalBoard));
+    roomSizeSelector.setBounds (layout::toJuce (layout::roomSizeSelector));
+    cleanDriveSwitch.setBounds (layout::toJuce (layout::cleanDriveSwitch));
+    ampList.getBar().setBounds (layout::toJuce (layout::ampPickerBar));
+    cabinetList.getBar().setBounds (layout::toJuce (layout::cabinetPickerBar));
+    ambienceList.getBar().setBounds (layout::toJuce (layout::ambiencePickerBar));
+    inputMeters.setBounds (layout::toJuce (layout::inputMeters));
+    outputMeters.setBounds (layout::toJuce (layout::outputMeters));
+    stereoScope.setBounds (layout::toJuce (layout::stereoScope));
+    versionLabel.setBounds (layout::toJuce (layout::versionLabel));
+    pedalBoardView.setBounds (layout::toJuce (layout::pedalBoard));
     presetBrowser.setBounds (0, 0, layout::editorWidth, getHeight());
-    presetBrowser.getPresetBar().setBounds (toRectangle (layout::presetBar));
+    presetBrowser.getPresetBar().setBounds (layout::toJuce (layout::presetBar));
 }
 
 void AmpSimAudioProcessorEditor::mouseDown (const juce::MouseEvent&)
@@ -202,7 +197,7 @@ void AmpSimAudioProcessorEditor::closeOpenLists()
 juce::Rectangle<float> AmpSimAudioProcessorEditor::getPopupBounds (int listId)
 {
     const auto r = listId >= 0 && listId < 3 ? layout::pickerPopups[listId] : layout::pickerPopupFallback;
-    return { (float) r.x, (float) r.y, (float) r.w, (float) r.h };
+    return layout::toJuceFloat (r);
 }
 
 } // namespace quelm

@@ -2,6 +2,7 @@
 
 #include "editor/layout/EditorLayout.h"
 #include "widgets/ScaledImage.h"
+#include "editor/layout/JuceRectangles.h"
 
 namespace quelm
 {
@@ -44,8 +45,7 @@ void RoomSizeSelector::resized()
 {
     for (int option = 0; option < maxOptions; ++option)
     {
-        const auto r = layout::roomSizeOption (option, getWidth(), getHeight());
-        optionBounds[option] = { (float) r.x, (float) r.y, (float) r.w, (float) r.h };
+        optionBounds[option] = layout::toJuceFloat (layout::roomSizeOption (option, getWidth(), getHeight()));
     }
 }
 

@@ -26,12 +26,11 @@ juce::String mainParameterValueText (int index, float value)
     const ParameterSpec& spec = mainParameterSpecs[index];
     const float h = ParameterSpec::denormalise (spec, value);
 
-    // The processor's own curves: the gain knob is the cube of its value times 8, the
-    // output knob twice its value.
+    // The processor's own curves for the two level knobs.
     if (index == ampGainParameter)
-        return gainText ((double) (h * h * h * 8.0f));
+        return gainText ((double) ampGainFromKnob (h));
     if (index == ampOutputParameter)
-        return gainText ((double) (h * 2.0f));
+        return gainText ((double) ampOutputFromKnob (h));
 
     return juce::String (formatParameterValue (spec, h));
 }

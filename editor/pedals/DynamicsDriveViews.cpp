@@ -1,6 +1,7 @@
 #include "editor/pedals/DynamicsDriveViews.h"
 
 #include "editor/pedals/PedalValueText.h"
+#include "pedals/drive/DistortionPedal.h"
 #include "pedals/dynamics/GateMultibandPedal.h"
 #include "pedals/dynamics/GatePedal.h"
 
@@ -40,7 +41,7 @@ juce::String PVDistortion::getValueText (int param)
     const float v = value (param);
     switch (param)
     {
-        case 1: return frequency (v * v * 7000.0f + 1000.0f);
+        case 1: return frequency (PDLDistortion::toneFrequency (v));
         case 2: return level (v);
         default: return percent (v);
     }

@@ -3,14 +3,13 @@
 #include "widgets/ScaledImage.h"
 #include "widgets/VTImageKnob.h"
 #include "widgets/VTMultiSwitch.h"
+#include "editor/layout/JuceRectangles.h"
 
 namespace quelm
 {
 
 namespace
 {
-    juce::Rectangle<int> toJuce (layout::Rect r) { return { r.x, r.y, r.w, r.h }; }
-
     std::unique_ptr<EComponent> makeControl (const layout::PedalControl& row, VTUICallback& callback)
     {
         if (row.kind == layout::ControlKind::twoWaySwitch)
@@ -49,7 +48,7 @@ void FacePedalView::resized()
     {
         const int param = face.controls[i].parameter;
         if (param >= 0 && param < maxControls && knobs[(size_t) param] != nullptr)
-            knobs[(size_t) param]->setBounds (toJuce (face.controls[i].bounds));
+            knobs[(size_t) param]->setBounds (layout::toJuce (face.controls[i].bounds));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/pedals/PedalValueText.h"
 #include "pedals/board/NormalisedValue.h"
+#include "pedals/delay/DelayPedal.h"
 #include "pedals/modulation/ShapedLfo.h"
 #include "pedals/modulation/TremoloPedal.h"
 #include "pedals/modulation/VibratoPedal.h"
@@ -20,7 +21,8 @@ juce::String PVDelay::getValueText (int param)
     {
         case 0:
         {
-            const float ms = 1000.0f / ((1.0f - std::pow (v, 0.25f)) * 19.0f + 1.0f);
+            // The pedal's own delay for this Time, counted at 1000 samples a second.
+            const float ms = PDLDelay::delaySamplesForTime (v, 1000.0f);
             return juce::String ((int) std::round (ms)) + " ms";
         }
         case 1: return fixed (v * 90.0f, 1) + "%";
@@ -92,7 +94,7 @@ juce::String ShapedLfoPedalView::getValueText (int param)
     const float v = value (param);
     switch (param)
     {
-        case 1: return fixed (v * 9.5f + 0.5f, 1) + " Hz";
+        case 1: return fixed (shapedLfoRateHz (v), 1) + " Hz";
         case 2: return fixed ((2.0f * v - 1.0f) * 100.0f, 1) + "%";
         case 3: return juce::String ((int) (v * 360.0f)) + " deg";
         default: return percent (v);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/pedals/FacePedalView.h"
+#include "pedals/modulation/ShapedLfo.h"
 
 #include <array>
 
@@ -47,7 +48,7 @@ public:
 class ShapedLfoPedalView : public FacePedalView
 {
 public:
-    using Curve = std::array<float, 256>;
+    using Curve = std::array<float, shapedLfoCurvePoints>;
 
     void valueChanged (EComponent* sender, int index, float value) override;
     void refresh() override;

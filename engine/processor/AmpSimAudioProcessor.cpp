@@ -242,8 +242,8 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
     cabinetFilters.sampleRate = Float4 (sr);
     cabinetFilters.refresh();
 
-    gainSmoother.snap (std::pow (getHostValue (ampGainParameter), 3.0f) * 8.0f);
-    outputSmoother.snap (getHostValue (ampOutputParameter) * 2.0f);
+    gainSmoother.snap (ampGainFromKnob (getHostValue (ampGainParameter)));
+    outputSmoother.snap (ampOutputFromKnob (getHostValue (ampOutputParameter)));
     boostSmoother.snap (getHostValue (ampBoostParameter) * 2.0f);
     mixSmoother.snap (getHostValue (ambienceMixParameter));
     widthSmoother.snap (getHostValue (cabinetStereoParameter));

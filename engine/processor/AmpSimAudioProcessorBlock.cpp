@@ -38,9 +38,8 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         pedalBoard.setParameter (j, getHostValue (firstBoardParameter + j));
 
     // Ramps span the whole block, also when it runs in several chunks.
-    const float gain = getHostValue (ampGainParameter);
-    gainSmoother.setTargetForBlock (std::pow (gain, 3.0f) * 8.0f, numSamples);
-    outputSmoother.setTargetForBlock (getHostValue (ampOutputParameter) * 2.0f, numSamples);
+    gainSmoother.setTargetForBlock (ampGainFromKnob (getHostValue (ampGainParameter)), numSamples);
+    outputSmoother.setTargetForBlock (ampOutputFromKnob (getHostValue (ampOutputParameter)), numSamples);
     boostSmoother.setTargetForBlock (getHostValue (ampBoostParameter) * 2.0f, numSamples);
     mixSmoother.setTargetForBlock (getHostValue (ambienceMixParameter), numSamples);
     widthSmoother.setTargetForBlock (getHostValue (cabinetStereoParameter), numSamples);

@@ -4,6 +4,8 @@
 
 #include "dsp/ParameterSpec.h"
 
+#include <cmath>
+
 namespace quelm
 {
 
@@ -35,5 +37,10 @@ extern const ParameterSpec mainParameterSpecs[numMainParameters];
 
 /** The host default of a main parameter: its default value normalised through its row. */
 float mainParameterHostDefault (int row) noexcept;
+
+/** Linear gains of the gain and output knobs: the cube of the value times 8, and
+    twice the value. The processor plays them and the editor's pop-up shows them. */
+inline float ampGainFromKnob (float value) noexcept { return std::pow (value, 3.0f) * 8.0f; }
+inline float ampOutputFromKnob (float value) noexcept { return value * 2.0f; }
 
 } // namespace quelm
