@@ -22,14 +22,6 @@ bool EarlyReflectionTaps::resize (int maxDelaySamples)
     return history != nullptr;
 }
 
-void EarlyReflectionTaps::clear() noexcept
-{
-    if (history != nullptr)
-        std::fill (history.get(), history.get() + length, 0.0f);
-
-    restart();
-}
-
 void EarlyReflectionTaps::updateTapReads() noexcept
 {
     const Float4 limit ((float) longest);

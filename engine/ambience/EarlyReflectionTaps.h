@@ -24,10 +24,7 @@ struct EarlyReflectionTaps
     /** Allocates a history for delays below maxDelaySamples; false when memory runs out. */
     bool resize (int maxDelaySamples);
 
-    /** Silence in the whole history. */
-    void clear() noexcept;
-
-    /** clear without zeroing the history: for an owner that zeroed it itself. */
+    /** Starts over without zeroing the history: for an owner that zeroes it itself. */
     void restart() noexcept { position = keep; }
 
     /** The history's storage (null before resize) and its length in floats. */

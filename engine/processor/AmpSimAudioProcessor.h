@@ -52,6 +52,7 @@ class AmpSimAudioProcessor : public juce::AudioProcessor
 public:
     static constexpr int maxChunkFrames = 16000;       // the frame buffer; longer blocks run in chunks
     static constexpr int workBufferSamples = maxChunkFrames;   // per channel, dry and wet
+    static_assert (maxChunkFrames <= AmpEngine::maxFrames, "an engine must take a whole chunk");
     static constexpr int noEngine = -1;
 
     AmpSimAudioProcessor();

@@ -107,7 +107,7 @@ struct Figure
 struct Signals
 {
     std::vector<float> riff, bassLine, hotRiff, hotBassLine, sine1319, sine5k, sine1kLow, sine1kHigh,
-        sine1kClean, sine110Clean, sine1kHot, sine110Hot;
+        sine1kClean, sine110Clean, sine110Hot;
 
     Signals()
         : riff (referenceSignal (Instrument::guitar, rate)), bassLine (referenceSignal (Instrument::bass, rate)),
@@ -116,7 +116,7 @@ struct Signals
           sine1319 (testSine (1319.0, -12.0, sineSeconds, rate)), sine5k (testSine (5000.0, -6.0, sineSeconds, rate)),
           sine1kLow (testSine (1000.0, -30.0, sineSeconds, rate)), sine1kHigh (testSine (1000.0, -6.0, sineSeconds, rate)),
           sine1kClean (testSine (1000.0, -18.0, sineSeconds, rate)), sine110Clean (testSine (110.0, -18.0, sineSeconds, rate)),
-          sine1kHot (testSine (1000.0, -6.0, sineSeconds, rate)), sine110Hot (testSine (110.0, -6.0, sineSeconds, rate))
+          sine110Hot (testSine (110.0, -6.0, sineSeconds, rate))
     {
     }
 
@@ -260,7 +260,7 @@ std::vector<Figure> figures()
                        const auto& s = signals();
                        return std::vector<double> { 100.0 * sineFigure (c, s.sine1kClean, 1000.0).thdPlusNoise(),
                                                     100.0 * sineFigure (c, s.sine110Clean, 110.0).thdPlusNoise(),
-                                                    100.0 * sineFigure (c, s.sine1kHot, 1000.0).thdPlusNoise(),
+                                                    100.0 * sineFigure (c, s.sine1kHigh, 1000.0).thdPlusNoise(),
                                                     100.0 * sineFigure (c, s.sine110Hot, 110.0).thdPlusNoise() };
                    },
                    [] (const auto& rows, const auto& values)
