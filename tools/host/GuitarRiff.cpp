@@ -90,6 +90,61 @@ const RiffEvent riff[] = {
     { 22, 4, { 40, 47, 52, 55, 59, 64 }, 0.9f },
 };
 
+/** A first- or second-order filter section, run in double precision. */
+struct Section
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double z1 = 0.0, z2 = 0.0;
+
+    double process (double x)
+    {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    static Section onePoleLowPass (double hz, double sampleRate)
+    {
+        const double k = std::tan (M_PI * hz / sampleRate);
+        return { k / (1.0 + k), k / (1.0 + k), 0.0, (k - 1.0) / (1.0 + k), 0.0 };
+    }
+
+    static Section onePoleHighPass (double hz, double sampleRate)
+    {
+        const double k = std::tan (M_PI * hz / sampleRate);
+        return { 1.0 / (1.0 + k), -1.0 / (1.0 + k), 0.0, (k - 1.0) / (1.0 + k), 0.0 };
+    }
+
+    static Section resonantLowPass (double hz, double q, double sampleRate)
+    {
+        const double w = 2.0 * M_PI * hz / sampleRate, c = std::cos (w), alpha = std::sin (w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        return { 0.5 * (1.0 - c) / a0, (1.0 - c) / a0, 0.5 * (1.0 - c) / a0, -2.0 * c / a0, (1.0 - alpha) / a0 };
+    }
+};
+
+/** What lies between the vibrating strings and the interface. The string model's noise
+    pluck is as bright as white noise; a pick's pluck gives harmonics falling about 6 dB an
+    octave, the pickup hears the low strings' fundamentals weakly, its coil resonates with
+    the cable's capacitance a little above 4 kHz and its eddy currents take off the highs
+    above that. Together they fall about 10 dB from 500 Hz to 3 kHz and about 20 dB to
+    5 kHz, as a real guitar's DI does (third-octave bands re the total power: about -9 dB
+    at 400 Hz, -11 dB at 800 Hz, -17 dB at 1.6 kHz, -19 dB at 3.15 kHz, -28 dB at 5 kHz). */
+void throughPickup (std::vector<float>& signal, double sampleRate)
+{
+    Section sections[] = { Section::onePoleLowPass (150.0, sampleRate), Section::onePoleHighPass (200.0, sampleRate),
+                           Section::resonantLowPass (std::min (4200.0, 0.4 * sampleRate), 3.0, sampleRate),
+                           Section::onePoleLowPass (std::min (3000.0, 0.4 * sampleRate), sampleRate) };
+    for (auto& sample : signal)
+    {
+        double value = sample;
+        for (auto& section : sections)
+            value = section.process (value);
+        sample = (float) value;
+    }
+}
+
 } // namespace
 
 std::vector<float> synthesizeGuitarRiff (double sampleRate)
@@ -108,6 +163,7 @@ std::vector<float> synthesizeGuitarRiff (double sampleRate)
         }
     }
 
+    throughPickup (out, sampleRate);
     normalisePeak (out, 0.316f); // -10 dBFS
     return out;
 }

@@ -7,7 +7,8 @@ namespace quelm::host
 
 // A few seconds of a dry electric-guitar signal, as it leaves a guitar
 // straight into an interface (DI): single plucked notes, power chords and a
-// strummed open chord, made with plucked-string models. Peaks at about
+// strummed open chord, made with plucked-string models heard through a
+// pickup, with a real DI's spectrum (its highs well below its mids). Peaks at about
 // -10 dBFS. Always the same samples for the same rate.
 std::vector<float> synthesizeGuitarRiff (double sampleRate);
 

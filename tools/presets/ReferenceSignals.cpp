@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace quelm::presets
 {
@@ -31,7 +32,9 @@ const BassNote bassLine[] = {
 };
 
 /** One fingered note: harmonics of a plucked string, each decaying at its own rate,
-    a short attack against clicks and a quick mute at the end of the note. */
+    a short attack against clicks and a quick mute at the end of the note. The
+    harmonics reach up to 5 kHz, as a roundwound string's do, and fall off above the
+    pickup's corner, so a bass amplifier's treble has something to work on. */
 void fingerNote (std::vector<float>& out, double sampleRate, const BassNote& note)
 {
     const double frequency = 440.0 * std::pow (2.0, (note.midiNote - 69) / 12.0);
@@ -39,15 +42,23 @@ void fingerNote (std::vector<float>& out, double sampleRate, const BassNote& not
     const double held = note.length * eighthSeconds * 0.92;
     const double release = 0.04;
     const double attack = 0.004;
+    const double pickupCornerHz = 3000.0;
 
-    // A finger plucks near the bridge pickup: strong low harmonics, fewer highs.
-    constexpr int numHarmonics = 16;
-    double amplitude[numHarmonics], decay[numHarmonics];
-    for (int k = 0; k < numHarmonics; ++k)
+    // A finger plucks near the bridge pickup: strong low harmonics, fewer highs. Each
+    // harmonic turns as a decaying phasor, one complex multiplication per sample.
+    struct Harmonic
     {
-        const double h = k + 1.0;
-        amplitude[k] = std::sin (h * 0.9) / std::pow (h, 1.1);   // the pluck position's comb
-        decay[k] = 0.9 + 0.55 * h;                               // per second
+        std::complex<double> state, step;
+    };
+    std::vector<Harmonic> harmonics;
+    for (int h = 1; h * frequency < std::min (5000.0, 0.45 * sampleRate); ++h)
+    {
+        const double ratio = h * frequency / pickupCornerHz;
+        const double amplitude = std::sin (h * 0.9) / std::pow (h, 1.1)   // the pluck position's comb
+                                 / std::sqrt (1.0 + ratio * ratio * ratio * ratio);
+        const double decay = 0.9 + 0.55 * h;   // per second
+        harmonics.push_back ({ std::complex<double> (0.0, -amplitude),
+                               std::exp (std::complex<double> (-decay, 2.0 * M_PI * h * frequency) / sampleRate) });
     }
 
     const auto first = (size_t) (start * sampleRate);
@@ -56,8 +67,11 @@ void fingerNote (std::vector<float>& out, double sampleRate, const BassNote& not
     {
         const double t = (double) n / sampleRate;
         double value = 0.0;
-        for (int k = 0; k < numHarmonics && frequency * (k + 1) < 0.45 * sampleRate; ++k)
-            value += amplitude[k] * std::exp (-decay[k] * t) * std::sin (2.0 * M_PI * frequency * (k + 1) * t);
+        for (auto& harmonic : harmonics)
+        {
+            value -= harmonic.state.imag();   // amplitude · e^(-decay·t) · sin (2π f t)
+            harmonic.state *= harmonic.step;
+        }
 
         double envelope = std::min (1.0, t / attack);
         if (t > held)
