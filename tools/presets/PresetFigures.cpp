@@ -44,18 +44,23 @@ SineSpectrum analyseSine (const std::vector<float>& channel, size_t end, double 
     return s;
 }
 
-std::vector<double> outputSpectrum (const PresetOutput& output, double& binHz, double sampleRate)
+std::vector<double> signalSpectrum (const std::vector<float>& signal, double& binHz, double sampleRate)
 {
     int size = 1;
-    while ((size_t) size < output.left.size())
+    while ((size_t) size < signal.size())
         size *= 2;
 
+    binHz = sampleRate / size;
+    return voicing::magnitudeSpectrum (signal, size);
+}
+
+std::vector<double> outputSpectrum (const PresetOutput& output, double& binHz, double sampleRate)
+{
     std::vector<float> mono (output.left.size());
     for (size_t n = 0; n < mono.size(); ++n)
         mono[n] = 0.5f * (output.left[n] + output.right[n]);
 
-    binHz = sampleRate / size;
-    return voicing::magnitudeSpectrum (mono, size);
+    return signalSpectrum (mono, binHz, sampleRate);
 }
 
 double shareDb (const std::vector<double>& magnitudes, double binHz, double lo, double hi)

@@ -36,6 +36,9 @@ struct SineSpectrum
 SineSpectrum analyseSine (const std::vector<float>& channel, size_t end, double hz, double sampleRate,
                           double belowHz = 0.0, double partialHalfWidthHz = 15.0);
 
+/** Power spectrum of a whole signal, as magnitudes (zero-padded to a power of two). */
+std::vector<double> signalSpectrum (const std::vector<float>& signal, double& binHz, double sampleRate);
+
 /** Power spectrum of both channels' mean over the whole output, as magnitudes. */
 std::vector<double> outputSpectrum (const PresetOutput& output, double& binHz, double sampleRate);
 

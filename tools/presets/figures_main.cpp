@@ -11,6 +11,10 @@
 //   levels      output RMS against the median of its group (guitar and keys on the guitar
 //               riff, bass on the bass line) and against the median of all
 //   tone        LOW, MID and HIGH swept 0 -> 1: change of each control's own region
+//   presence    third-octave bands of the riff's output (1.6, 3.15 and 5 kHz re all), and
+//               what the preset adds at 1.6 and 3.15 kHz against the 400/800 Hz bands
+//   response    a sine stepped from 500 Hz to 16 kHz at -30 dBFS: the first frequency
+//               above 1 kHz 10 dB below it, and the 8 kHz band against the 2 kHz band
 //
 // Usage: quelm-preset-figures figure [--table [file]] [--only text] [--jobs n]
 //   Presets come from the readable preset table (the source one unless a file is given),
@@ -19,6 +23,7 @@
 #include "PresetFigures.h"
 #include "PresetLevels.h"
 #include "ReferenceSignals.h"
+#include "ResponseFigures.h"
 
 #include "PresetTable.h"
 
@@ -189,6 +194,97 @@ void summariseColumn (const char* what, size_t column, bool lowIsWorse,
     std::printf ("; worst %.1f (%s).\n", worst, worstName.c_str());
 }
 
+/** The presets the presence and response goals hold for: guitar and keys overdrive and distortion. */
+bool isGuitarOrKeysDrive (const PresetRow& row)
+{
+    return row.category == guitarOverdrive || row.category == guitarDistorted || row.category == keysOverdrive;
+}
+
+/** Lists the goal's presets whose value in a column lies outside [lo, hi]. */
+void listOutside (const char* what, size_t column, double lo, double hi, const std::vector<const PresetRow*>& rows,
+                  const std::vector<std::vector<double>>& values)
+{
+    int outside = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (isGuitarOrKeysDrive (*rows[i]) && (values[i][column] < lo || values[i][column] > hi))
+        {
+            std::printf ("  %s %.1f: %s\n", what, values[i][column], label (*rows[i]).c_str());
+            ++outside;
+        }
+    std::printf ("  %d guitar and keys drive presets outside the goal.\n", outside);
+}
+
+const SteppedSine& smallSignalSweep()
+{
+    static const SteppedSine sweep = makeSteppedSine (-30.0, rate);
+    return sweep;
+}
+
+/** The presence and small-signal response figures. */
+void addToneFigures (std::vector<Figure>& f)
+{
+    const auto drive = [] (const PresetRow& r) { return isGuitarOrKeysDrive (r); };
+
+    f.push_back ({ "presence", [] (const PresetRow&) { return true; },
+                   { "1.6 kHz re all dB", "3.15 kHz re all dB", "5 kHz re all dB", "1.6 kHz added dB", "3.15 kHz added dB" },
+                   [] (const Context& c)
+                   {
+                       const auto& input = signals().reference (c.instrument());
+                       double binHz = 0.0;
+                       const auto inputSpectrum = signalSpectrum (input, binHz, rate);
+                       const auto out = c.render (input, 1.0);
+                       double outBinHz = 0.0;
+                       const auto spectrum = outputSpectrum (out, outBinHz, rate);
+                       return std::vector<double> {
+                           thirdOctaveShareDb (spectrum, outBinHz, 1600.0), thirdOctaveShareDb (spectrum, outBinHz, 3150.0),
+                           thirdOctaveShareDb (spectrum, outBinHz, 5000.0),
+                           presenceDb (spectrum, outBinHz, 1600.0) - presenceDb (inputSpectrum, binHz, 1600.0),
+                           presenceDb (spectrum, outBinHz, 3150.0) - presenceDb (inputSpectrum, binHz, 3150.0) };
+                   },
+                   [drive] (const auto& rows, const auto& values)
+                   {
+                       double binHz = 0.0;
+                       const auto spectrum = signalSpectrum (signals().riff, binHz, rate);
+                       std::printf ("The guitar riff itself, third octaves re all:");
+                       for (double hz : { 400.0, 800.0, 1600.0, 3150.0, 5000.0 })
+                           std::printf (" %.0f Hz %.1f dB", hz, thirdOctaveShareDb (spectrum, binHz, hz));
+                       std::printf (".\n");
+
+                       summariseColumn ("1.6 kHz band, dB of all", 0, true, rows, values, drive);
+                       summariseColumn ("3.15 kHz band, dB of all", 1, true, rows, values, drive);
+                       summariseColumn ("5 kHz band, dB of all", 2, true, rows, values, drive);
+                       summariseColumn ("1.6 kHz added against 400/800 Hz, dB (goal -8 .. +8; worst of the guitar and "
+                                        "keys drive presets, lowest)", 3, true, rows, values, drive);
+                       listOutside ("1.6 kHz", 3, -8.0, 8.0, rows, values);
+                       summariseColumn ("3.15 kHz added against 400/800 Hz, dB (goal -8 .. +8; worst of the guitar and "
+                                        "keys drive presets, lowest)", 4, true, rows, values, drive);
+                       listOutside ("3.15 kHz", 4, -8.0, 8.0, rows, values);
+                   } });
+
+    f.push_back ({ "response", [] (const PresetRow&) { return true; },
+                   { "10 dB down above 1 kHz, Hz", "8 kHz band re 2 kHz band, dB" },
+                   [] (const Context& c)
+                   {
+                       const auto& sweep = smallSignalSweep();
+                       const auto out = c.render (sweep.signal, 0.0);
+                       if (! out.loaded || ! out.finite)
+                           return std::vector<double> { 0.0, 999.0 };
+                       const auto gains = steppedSineResponseDb (sweep, out.left, rate);
+                       return std::vector<double> { firstDropAbove (sweep.frequencies, gains, 1000.0, 10.0),
+                                                    thirdOctaveResponseDb (sweep.frequencies, gains, 8000.0)
+                                                        - thirdOctaveResponseDb (sweep.frequencies, gains, 2000.0) };
+                   },
+                   [drive] (const auto& rows, const auto& values)
+                   {
+                       summariseColumn ("First frequency above 1 kHz 10 dB below it, Hz (goal >= 3500; worst of the "
+                                        "guitar and keys drive presets)", 0, true, rows, values, drive);
+                       listOutside ("10 dB down at", 0, 3500.0, 1e9, rows, values);
+                       summariseColumn ("8 kHz band against the 2 kHz band, dB (goal <= -15; worst of the guitar and "
+                                        "keys drive presets)", 1, false, rows, values, drive);
+                       listOutside ("8 kHz re 2 kHz", 1, -1e9, -15.0, rows, values);
+                   } });
+}
+
 std::vector<Figure> figures()
 {
     const auto all = [] (const PresetRow&) { return true; };
@@ -235,9 +331,15 @@ std::vector<Figure> figures()
                    },
                    [] (const auto& rows, const auto& values)
                    {
-                       const auto guitar = [] (const PresetRow& r) { return r.category == guitarOverdrive; };
-                       summariseColumn ("1 kHz output change, -30 -> -6 dBFS, dB (goal >= +6; worst of Guitar Overdrive)",
-                                        0, true, rows, values, guitar);
+                       // A compressor preset that says so in its name may answer less.
+                       const auto answering = [] (const PresetRow& r)
+                       {
+                           return (r.category == guitarOverdrive || r.category == keysOverdrive)
+                                  && r.displayName.find ("Compressed") == std::string::npos;
+                       };
+                       summariseColumn ("1 kHz output change, -30 -> -6 dBFS, dB (goal >= +6; worst of Guitar and Keys "
+                                        "Overdrive not named Compressed)",
+                                        0, true, rows, values, answering);
                        int falling = 0;
                        for (size_t i = 0; i < rows.size(); ++i)
                            if (values[i][2] <= values[i][1])
@@ -343,6 +445,7 @@ std::vector<Figure> figures()
                        }
                    } });
 
+    addToneFigures (f);
     return f;
 }
 
@@ -445,6 +548,7 @@ int main (int argc, char* argv[])
             rows.push_back (&row);
 
     signals();   // made once, before the workers share them
+    smallSignalSweep();
 
     std::vector<std::vector<double>> values (rows.size());
     auto work = [&] (size_t first)
