@@ -99,6 +99,16 @@ std::vector<float> synthesizeBassLine (double sampleRate)
     for (const auto& note : bassLine)
         fingerNote (out, sampleRate, note);
 
+    // The interface's input coupling: the notes' attacks leave no offset behind.
+    const double k = std::tan (M_PI * 5.0 / sampleRate);
+    double previousIn = 0.0, previousOut = 0.0;
+    for (auto& sample : out)
+    {
+        previousOut = (sample - previousIn + (1.0 - k) * previousOut) / (1.0 + k);
+        previousIn = sample;
+        sample = (float) previousOut;
+    }
+
     host::normalisePeak (out, 0.316f);   // -10 dBFS
     return out;
 }
