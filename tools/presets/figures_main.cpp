@@ -15,6 +15,7 @@
 //               what the preset adds at 1.6 and 3.15 kHz against the 400/800 Hz bands
 //   response    a sine stepped from 500 Hz to 16 kHz at -30 dBFS: the first frequency
 //               above 1 kHz 10 dB below it, and the 8 kHz band against the 2 kHz band
+//               (without the presets' delay, modulation and reverb pedals)
 //
 // Usage: quelm-preset-figures figure [--table [file]] [--only text] [--jobs n]
 //   Presets come from the readable preset table (the source one unless a file is given),
@@ -265,8 +266,11 @@ void addToneFigures (std::vector<Figure>& f)
                    { "10 dB down above 1 kHz, Hz", "8 kHz band re 2 kHz band, dB" },
                    [] (const Context& c)
                    {
+                       // Without delay, modulation and reverb pedals: a tremolo or vibrato
+                       // would move each step's level with its own phase.
                        const auto& sweep = smallSignalSweep();
-                       const auto out = c.render (sweep.signal, 0.0);
+                       const PresetRow dry = withoutTimeAndModulation (c.row);
+                       const auto out = c.render (sweep.signal, 0.0, &dry);
                        if (! out.loaded || ! out.finite)
                            return std::vector<double> { 0.0, 999.0 };
                        const auto gains = steppedSineResponseDb (sweep, out.left, rate);
