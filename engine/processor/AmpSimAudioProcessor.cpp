@@ -172,6 +172,14 @@ void AmpSimAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void AmpSimAudioProcessor::releaseResources() {}
 
+namespace
+{
+    bool isStereoToMono (const juce::AudioProcessor::BusesLayout& layouts)
+    {
+        return layouts.getMainInputChannelSet().size() == 2 && layouts.getMainOutputChannelSet().size() == 1;
+    }
+}
+
 bool AmpSimAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const juce::AudioChannelSet input = layouts.getMainInputChannelSet();
@@ -180,10 +188,29 @@ bool AmpSimAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     if (input.size() == 1 && output.size() == 2)
         return true;
 
+    // Answered yes but never applied (applyBusLayouts): see there.
+    if (isStereoToMono (layouts))
+        return true;
+
     if (input != output)
         return false;
 
     return input.size() == 1 || input.size() == 2;
+}
+
+bool AmpSimAudioProcessor::applyBusLayouts (const BusesLayout& layouts)
+{
+    // A host may ask for stereo in and mono out (a mono track that keeps its channel
+    // count through the chain) and then go on feeding the two inputs and two outputs it
+    // found when it created the plug-in, whatever the answer. Had the layout check said
+    // no, the framework would have fallen back to mono in and out, which such a host
+    // never feeds, and the track would go silent; so the check says yes, the buses stay
+    // as they are and the host is told the request was not applied. It reads the first
+    // output, which carries the chain's left channel.
+    if (isStereoToMono (layouts))
+        return false;
+
+    return AudioProcessor::applyBusLayouts (layouts);
 }
 
 //==============================================================================

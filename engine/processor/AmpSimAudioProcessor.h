@@ -180,6 +180,9 @@ public:
     std::atomic<bool> presetModified { false };
     std::atomic<int> presetCategory { 0 }, presetIndex { 0 };
 
+protected:
+    bool applyBusLayouts (const BusesLayout& layouts) override;
+
 private:
     //==============================================================================
     void createHostParameters();
