@@ -4,7 +4,7 @@
 #include "editor/main/AmpSimAudioProcessorEditor.h"
 
 #include "editor/layout/EditorLayout.h"
-#include "editor/main/ValuePopupText.h"
+#include "engine/processor/MainParameterText.h"
 #include "engine/processor/AmpSimAudioProcessor.h"
 
 #include <algorithm>

@@ -166,6 +166,36 @@ TEST_F (EditorEditsTest, PedalTypeChoiceResetsTheSlotAsGestures)
     EXPECT_EQ (host.events, expected);
 }
 
+TEST_F (EditorEditsTest, HostShowsThePopUpTextOfEveryKnob)
+{
+    const auto hostText = [this] (int index)
+    {
+        auto& parameter = static_cast<juce::AudioProcessorParameter&> (*processor->getHostParameter (index));
+        return parameter.getText (parameter.getValue(), 0);
+    };
+
+    for (int row = 0; row < layout::mainKnobCount; ++row)
+    {
+        auto& knob = editor->getKnob (row);
+        Mouse::press (knob, { 5.0f, 5.0f });
+        EXPECT_EQ (editor->getValuePopup().getText(), hostText (layout::mainKnobs[row].parameter)) << "knob " << row;
+        Mouse::release (knob, { 5.0f, 5.0f }, { 5.0f, 5.0f });
+    }
+
+    auto& board = editor->getPedalBoardView();
+    for (int type = 1; type < numPedalTypes; ++type)
+    {
+        board.slotTypeChosen (2, type);
+        const int knobs = processor->pedalBoard.getPedal (2, type)->getNumParameters();
+        for (int k = 0; k < knobs; ++k)
+        {
+            const int i = 2 * PedalBoard::knobsPerSlot + k;
+            setHostValue (firstBoardParameter + i, 0.05f + 0.13f * (float) k);
+            EXPECT_EQ (board.getValueText (i), hostText (firstBoardParameter + i)) << "pedal type " << type << ", knob " << k;
+        }
+    }
+}
+
 TEST_F (EditorEditsTest, HostAutomationMovesAKnobAtTheNextTickWithoutMarkingThePreset)
 {
     setHostValue (2, 0.75f);
