@@ -278,6 +278,7 @@ void PedalBoardView::slotTypeChosen (int s, int type)
     replacePedalView (s, true, false);
     slotViews[(size_t) s]->getBypassSwitch().clear();
     resized();
+    delegate->pedalsRearranged();
 }
 
 //==============================================================================
@@ -370,6 +371,7 @@ void PedalBoardView::movePedal (int from, int to)
 
     rebuildPedalViews();
     refreshFromBoard();
+    delegate->pedalsRearranged();
 }
 
 void PedalBoardView::applySlotSnapshot (int src, int dst, int type)

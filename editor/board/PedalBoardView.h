@@ -43,6 +43,8 @@ public:
         virtual void hideValue() = 0;
         virtual void showValue (int i, float value) = 0;
         virtual float getValue (int i) = 0;
+        /** A slot took another pedal type or pedals moved: the saved state changed. */
+        virtual void pedalsRearranged() {}
     };
 
     PedalBoardView();

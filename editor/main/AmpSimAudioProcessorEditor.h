@@ -118,6 +118,7 @@ public:
     void hideValue() override;
     void showValue (int i, float value) override;
     float getBoardParameterValue (int i) override;
+    void pedalsRearranged() override;
 
     //==============================================================================
     // For tests and measurements.

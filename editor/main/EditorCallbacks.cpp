@@ -4,7 +4,7 @@
 #include "editor/main/AmpSimAudioProcessorEditor.h"
 
 #include "editor/layout/EditorLayout.h"
-#include "editor/main/ValuePopupText.h"
+#include "engine/processor/MainParameterText.h"
 #include "engine/processor/AmpSimAudioProcessor.h"
 
 #include <algorithm>
@@ -58,6 +58,7 @@ void AmpSimAudioProcessorEditor::valueChanged (EComponent* sender, int index, fl
     if (sender == &cleanDriveSwitch)
     {
         processor->setAmpModel (ampList.getCurrentIndex() * 2 + (value >= 0.5f ? 1 : 0));
+        processor->reportStateChange();
         return;
     }
 
@@ -140,12 +141,15 @@ void AmpSimAudioProcessorEditor::itemSelected (int listId, int index)
         processor->setCabinet (index);
     else if (listId == 2)
         processor->setAmbienceCharacter (index);
+
+    processor->reportStateChange();
 }
 
 void AmpSimAudioProcessorEditor::presetChosen (int category, int preset)
 {
     // The restore refreshes this editor.
-    processor->loadFactoryPreset (category, preset);
+    if (processor->loadFactoryPreset (category, preset))
+        processor->reportStateChange();
 }
 
 void AmpSimAudioProcessorEditor::showBrowser()
@@ -194,6 +198,11 @@ void AmpSimAudioProcessorEditor::showValue (int i, float)
 float AmpSimAudioProcessorEditor::getBoardParameterValue (int i)
 {
     return getHostParameterValue (firstBoardParameter + i);
+}
+
+void AmpSimAudioProcessorEditor::pedalsRearranged()
+{
+    processor->reportStateChange();
 }
 
 //==============================================================================

@@ -1,6 +1,5 @@
 #include "editor/pedals/BasicPedalViews.h"
 
-#include "editor/pedals/PedalValueText.h"
 #include "pedals/board/PedalBoard.h"
 #include "widgets/ScaledImage.h"
 #include "widgets/VTImageKnob.h"
@@ -62,11 +61,6 @@ void PVGeneric::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xFF00008B));
     g.setColour (juce::Colour (0xFF808080));
     g.drawRect (getLocalBounds().toFloat(), 1.0f);
-}
-
-juce::String PVGeneric::getValueText (int param)
-{
-    return valuetext::percent (value (param));
 }
 
 } // namespace quelm

@@ -35,7 +35,6 @@ public:
 
     void attach (int type, int slotToShow, PedalBoard* boardToUse) override;
     void refresh() override { setAllControls(); }
-    juce::String getValueText (int param) override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;

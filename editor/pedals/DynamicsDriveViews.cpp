@@ -1,60 +1,18 @@
 #include "editor/pedals/DynamicsDriveViews.h"
 
-#include "editor/pedals/PedalValueText.h"
-#include "pedals/drive/DistortionPedal.h"
 #include "pedals/dynamics/GateMultibandPedal.h"
 #include "pedals/dynamics/GatePedal.h"
 
 namespace quelm
 {
 
-using namespace valuetext;
-
 namespace
 {
-    juce::String thresholdText (float v)
-    {
-        return fixed ((1.0f - v) * -160.0f, 1) + " dB";
-    }
-
     juce::uint8 lightByte (float x)
     {
         if (x <= 0.0f)
             return 0;
         return x >= 1.0f ? (juce::uint8) 255 : (juce::uint8) (int) (x * 255.996f);
-    }
-}
-
-juce::String PVCompressor::getValueText (int param)
-{
-    const float v = value (param);
-    return param == 1 ? level (2.0f * v) : percent (v);
-}
-
-juce::String PVBooster::getValueText (int param)
-{
-    return percent (value (param));
-}
-
-juce::String PVDistortion::getValueText (int param)
-{
-    const float v = value (param);
-    switch (param)
-    {
-        case 1: return frequency (PDLDistortion::toneFrequency (v));
-        case 2: return level (v);
-        default: return percent (v);
-    }
-}
-
-juce::String PVSuperDistortion::getValueText (int param)
-{
-    const float v = value (param);
-    switch (param)
-    {
-        case 0: return fixed (((double) v - 0.5) * 36.0, 2) + " dB";
-        case 2: return level (v);
-        default: return percent (v);
     }
 }
 
@@ -88,23 +46,11 @@ void GateLightsView::paint (juce::Graphics& g)
     }
 }
 
-juce::String PVGate::getValueText (int param)
-{
-    const float v = value (param);
-    return param == 0 ? thresholdText (v) : juce::String ((int) (v * 100.0f + 5.0f)) + " ms";
-}
-
 void PVGate::readLevels (float* closures)
 {
     // The gate publishes its last gain as relaxed atomics once per block.
     const Float4 gain = static_cast<PDLGate*> (typePedal())->getLastGain();
     closures[0] = (gain.getLane0() + gain.getLane1()) * 0.5f;
-}
-
-juce::String PVMBGate::getValueText (int param)
-{
-    const float v = value (param);
-    return param < 4 ? thresholdText (v) : percent (v);
 }
 
 void PVMBGate::readLevels (float* closures)

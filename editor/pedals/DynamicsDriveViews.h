@@ -13,28 +13,24 @@ public:
 
     /** The Type switch has no knob: its pop-up stands at the view's own position. */
     EComponent* getKnob (int param) override { return param == 2 ? nullptr : FacePedalView::getKnob (param); }
-    juce::String getValueText (int param) override;
 };
 
 class PVBooster : public FacePedalView
 {
 public:
     explicit PVBooster (Delegate& d) : FacePedalView (d, 10) {}
-    juce::String getValueText (int param) override;
 };
 
 class PVDistortion : public FacePedalView
 {
 public:
     explicit PVDistortion (Delegate& d) : FacePedalView (d, 11) {}
-    juce::String getValueText (int param) override;
 };
 
 class PVSuperDistortion : public FacePedalView
 {
 public:
     explicit PVSuperDistortion (Delegate& d) : FacePedalView (d, 12) {}
-    juce::String getValueText (int param) override;
 };
 
 /** A gate face with lights that show how far each gate is closed (0 open .. 1 closed). */
@@ -64,7 +60,6 @@ class PVGate : public GateLightsView
 {
 public:
     explicit PVGate (Delegate& d) : GateLightsView (d, 13) {}
-    juce::String getValueText (int param) override;
 
 protected:
     void readLevels (float* closures) override;
@@ -74,7 +69,6 @@ class PVMBGate : public GateLightsView
 {
 public:
     explicit PVMBGate (Delegate& d) : GateLightsView (d, 14) {}
-    juce::String getValueText (int param) override;
 
 protected:
     void readLevels (float* closures) override;

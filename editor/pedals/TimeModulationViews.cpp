@@ -1,84 +1,12 @@
 #include "editor/pedals/TimeModulationViews.h"
 
-#include "editor/pedals/PedalValueText.h"
 #include "pedals/board/NormalisedValue.h"
-#include "pedals/delay/DelayPedal.h"
 #include "pedals/modulation/ShapedLfo.h"
 #include "pedals/modulation/TremoloPedal.h"
 #include "pedals/modulation/VibratoPedal.h"
 
-#include <cmath>
-
 namespace quelm
 {
-
-using namespace valuetext;
-
-juce::String PVDelay::getValueText (int param)
-{
-    const float v = value (param);
-    switch (param)
-    {
-        case 0:
-        {
-            // The pedal's own delay for this Time, counted at 1000 samples a second.
-            const float ms = PDLDelay::delaySamplesForTime (v, 1000.0f);
-            return juce::String ((int) std::round (ms)) + " ms";
-        }
-        case 1: return fixed (v * 90.0f, 1) + "%";
-        case 2: return frequency (v * v * 5000.0f + 20.0f);
-        case 3: return frequency (v * v * 10000.0f + 100.0f);
-        case 4:
-        {
-            const juce::String ms ((int) (std::abs (v - 0.5f) * 0.05f * 1000.0f));
-            if (v < 0.5f)
-                return "L: " + ms + " ms";
-            return v > 0.5f ? "R: " + ms + " ms" : juce::String ("0 ms");
-        }
-        default: return percent (v);
-    }
-}
-
-juce::String PVChorus::getValueText (int param)
-{
-    const float v = value (param);
-    return param == 0 ? fixed (v * 5.0f, 3) + " Hz" : percent (v);
-}
-
-juce::String PVFlanger::getValueText (int param)
-{
-    const float v = value (param);
-    switch (param)
-    {
-        case 0: return fixed (v, 2) + " Hz";
-        case 2: return juce::String ((int) (v * 0.7f * 100.0f)) + "%";
-        case 3: return frequency (v * v * 14800.0f + 200.0f);
-        default: return percent (v);
-    }
-}
-
-juce::String PVPhaser::getValueText (int param)
-{
-    const float v = value (param);
-    switch (param)
-    {
-        case 0: return fixed (v * 2.0f, 2) + " Hz";
-        case 2: return frequency (v * v * 3000.0f + 200.0f);
-        case 3: return juce::String ((int) (v * 95.0f)) + "%";
-        case 5: return juce::String ((int) (v * 7.0f + 1.0f));
-        default: return percent (v);
-    }
-}
-
-juce::String PVReverb::getValueText (int param)
-{
-    return percent (value (param));
-}
-
-juce::String PVEqualizer::getValueText (int param)
-{
-    return fixed (((double) value (param) - 0.5) * 24.0, 2) + " dB";
-}
 
 ShapedLfoPedalView::ShapedLfoPedalView (Delegate& d, int faceType, float base, ExponentMapping mapping)
     : FacePedalView (d, faceType), curveBase (base), exponentFor (mapping)
@@ -88,18 +16,6 @@ ShapedLfoPedalView::ShapedLfoPedalView (Delegate& d, int faceType, float base, E
 PVVibrato::PVVibrato (Delegate& d) : ShapedLfoPedalView (d, 6, layout::vibratoCurveBase, PDLVibrato::exponentFor) {}
 
 PVTremolo::PVTremolo (Delegate& d) : ShapedLfoPedalView (d, 7, layout::tremoloCurveBase, PDLTremolo::exponentFor) {}
-
-juce::String ShapedLfoPedalView::getValueText (int param)
-{
-    const float v = value (param);
-    switch (param)
-    {
-        case 1: return fixed (shapedLfoRateHz (v), 1) + " Hz";
-        case 2: return fixed ((2.0f * v - 1.0f) * 100.0f, 1) + "%";
-        case 3: return juce::String ((int) (v * 360.0f)) + " deg";
-        default: return percent (v);
-    }
-}
 
 void ShapedLfoPedalView::computeCurves()
 {

@@ -13,35 +13,30 @@ class PVDelay : public FacePedalView
 {
 public:
     explicit PVDelay (Delegate& d) : FacePedalView (d, 1) {}
-    juce::String getValueText (int param) override;
 };
 
 class PVChorus : public FacePedalView
 {
 public:
     explicit PVChorus (Delegate& d) : FacePedalView (d, 2) {}
-    juce::String getValueText (int param) override;
 };
 
 class PVFlanger : public FacePedalView
 {
 public:
     explicit PVFlanger (Delegate& d) : FacePedalView (d, 3) {}
-    juce::String getValueText (int param) override;
 };
 
 class PVPhaser : public FacePedalView
 {
 public:
     explicit PVPhaser (Delegate& d) : FacePedalView (d, 4) {}
-    juce::String getValueText (int param) override;
 };
 
 class PVReverb : public FacePedalView
 {
 public:
     explicit PVReverb (Delegate& d) : FacePedalView (d, 5) {}
-    juce::String getValueText (int param) override;
 };
 
 /** Tremolo and vibrato: the four shaped-LFO knobs and a plot of the wave they make. */
@@ -52,7 +47,6 @@ public:
 
     void valueChanged (EComponent* sender, int index, float value) override;
     void refresh() override;
-    juce::String getValueText (int param) override;
     void paint (juce::Graphics& g) override;
 
     const Curve& getLeftCurve() const noexcept { return leftCurve; }
@@ -89,7 +83,6 @@ class PVEqualizer : public FacePedalView
 {
 public:
     explicit PVEqualizer (Delegate& d) : FacePedalView (d, 8) {}
-    juce::String getValueText (int param) override;
 };
 
 } // namespace quelm

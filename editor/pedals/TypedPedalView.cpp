@@ -1,5 +1,6 @@
 #include "editor/pedals/TypedPedalView.h"
 
+#include "engine/params/PedalKnobText.h"
 #include "pedals/board/PedalBoard.h"
 #include "widgets/EComponent.h"
 
@@ -93,6 +94,11 @@ float TypedPedalView::getDefaultValue (int index)
 float TypedPedalView::getValue (int index)
 {
     return value (index);
+}
+
+juce::String TypedPedalView::getValueText (int param)
+{
+    return pedalKnobText (pedalType, param, value (param));
 }
 
 void TypedPedalView::beginGesture (EComponent*, int index)

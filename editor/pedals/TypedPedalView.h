@@ -24,8 +24,9 @@ public:
     EComponent* getKnob (int param) override;
     void refresh() override;
 
-    /** One override serves both bases: the pop-up text, which the controls never ask for. */
-    juce::String getValueText (int param) override { return PedalView::getValueText (param); }
+    /** One override serves both bases: the pop-up text of the knob, which the controls
+        never ask for, in this pedal type's units. */
+    juce::String getValueText (int param) override;
 
     // Edits of the controls go to the board view.
     void valueChanged (EComponent* sender, int index, float value) override;

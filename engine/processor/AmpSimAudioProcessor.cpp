@@ -1,6 +1,7 @@
 #include "AmpSimAudioProcessor.h"
 
 #include "dsp/FilterDesignLimits.h"
+#include "engine/processor/HostParameterText.h"
 #include "resources/ResourceLookup.h"
 
 #include <algorithm>
@@ -76,28 +77,37 @@ AmpSimAudioProcessor::~AmpSimAudioProcessor() = default;
 
 void AmpSimAudioProcessor::createHostParameters()
 {
-    for (int i = 0; i < numMainParameters; ++i)
+    for (int index = 0; index < numHostParameters; ++index)
     {
-        const ParameterSpec& spec = mainParameterSpecs[i];
-        const juce::String id = juce::String (i) + spec.name;
-        hostDefaults[(size_t) i] = mainParameterHostDefault (i);
+        juce::String id, name;
+        if (index < numMainParameters)
+        {
+            name = mainParameterSpecs[index].name;
+            id = juce::String (index) + name;
+            hostDefaults[(size_t) index] = mainParameterHostDefault (index);
+        }
+        else
+        {
+            const int j = index - firstBoardParameter;
+            id = name = juce::String (pedalBoard.getParameterName (j));
+            hostDefaults[(size_t) index] = pedalBoard.getParameter (j);
+        }
 
-        auto* parameter = new juce::AudioParameterFloat (juce::ParameterID { id, 1 }, spec.name,
+        // The host shows and reads back the texts the editor shows.
+        const auto texts = juce::AudioParameterFloatAttributes()
+            .withStringFromValueFunction ([this, index] (float value, int maximumLength)
+            {
+                const juce::String text = hostParameterText (pedalBoard, index, value);
+                return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+            })
+            .withValueFromStringFunction ([this, index] (const juce::String& text)
+            {
+                return hostParameterValue (pedalBoard, index, text, getHostValue (index));
+            });
+
+        auto* parameter = new juce::AudioParameterFloat (juce::ParameterID { id, 1 }, name,
                                                          juce::NormalisableRange<float> (0.0f, 1.0f),
-                                                         hostDefaults[(size_t) i]);
-        addParameter (parameter);
-        hostParameters[(size_t) i] = parameter;
-    }
-
-    for (int j = 0; j < numBoardParameters; ++j)
-    {
-        const juce::String name (pedalBoard.getParameterName (j));
-        const int index = firstBoardParameter + j;
-        hostDefaults[(size_t) index] = pedalBoard.getParameter (j);
-
-        auto* parameter = new juce::AudioParameterFloat (juce::ParameterID { name, 1 }, name,
-                                                         juce::NormalisableRange<float> (0.0f, 1.0f),
-                                                         hostDefaults[(size_t) index]);
+                                                         hostDefaults[(size_t) index], texts);
         addParameter (parameter);
         hostParameters[(size_t) index] = parameter;
     }
@@ -172,6 +182,14 @@ void AmpSimAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void AmpSimAudioProcessor::releaseResources() {}
 
+namespace
+{
+    bool isStereoToMono (const juce::AudioProcessor::BusesLayout& layouts)
+    {
+        return layouts.getMainInputChannelSet().size() == 2 && layouts.getMainOutputChannelSet().size() == 1;
+    }
+}
+
 bool AmpSimAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const juce::AudioChannelSet input = layouts.getMainInputChannelSet();
@@ -180,10 +198,29 @@ bool AmpSimAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     if (input.size() == 1 && output.size() == 2)
         return true;
 
+    // Answered yes but never applied (applyBusLayouts): see there.
+    if (isStereoToMono (layouts))
+        return true;
+
     if (input != output)
         return false;
 
     return input.size() == 1 || input.size() == 2;
+}
+
+bool AmpSimAudioProcessor::applyBusLayouts (const BusesLayout& layouts)
+{
+    // A host may ask for stereo in and mono out (a mono track that keeps its channel
+    // count through the chain) and then go on feeding the two inputs and two outputs it
+    // found when it created the plug-in, whatever the answer. Had the layout check said
+    // no, the framework would have fallen back to mono in and out, which such a host
+    // never feeds, and the track would go silent; so the check says yes, the buses stay
+    // as they are and the host is told the request was not applied. It reads the first
+    // output, which carries the chain's left channel.
+    if (isStereoToMono (layouts))
+        return false;
+
+    return AudioProcessor::applyBusLayouts (layouts);
 }
 
 //==============================================================================

@@ -130,6 +130,12 @@ public:
         browser does: selection fields set, modified flag cleared. False when no such preset. */
     bool loadFactoryPreset (int category, int index);
 
+    /** Tells the host that the saved state changed outside the host parameters (a model,
+        cabinet, ambience or pedal choice, a preset), so that it knows there is something
+        to save. For the user's changes only: a restore the host asked for is not reported
+        back, so that a session does not turn modified by being loaded. */
+    void reportStateChange();
+
     //==============================================================================
     // Meters.
 
@@ -179,6 +185,9 @@ public:
     ParamSmoother gainSmoother, outputSmoother, boostSmoother, mixSmoother, widthSmoother;
     std::atomic<bool> presetModified { false };
     std::atomic<int> presetCategory { 0 }, presetIndex { 0 };
+
+protected:
+    bool applyBusLayouts (const BusesLayout& layouts) override;
 
 private:
     //==============================================================================

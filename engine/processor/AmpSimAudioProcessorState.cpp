@@ -131,6 +131,14 @@ bool AmpSimAudioProcessor::loadFactoryPreset (int category, int index)
     return true;
 }
 
+void AmpSimAudioProcessor::reportStateChange()
+{
+    // The framework's VST3 wrapper asks the host to mark the project modified on a
+    // non-parameter change; its VST2 wrapper passes on only a program change, as
+    // audioMasterUpdateDisplay. With one program the VST3 side ignores the latter.
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true).withProgramChanged (true));
+}
+
 void AmpSimAudioProcessor::refreshEditorAfterRestore()
 {
     // Hosts may restore from a thread of their own; the editor is then left alone and

@@ -5,6 +5,8 @@
 
 #include "editor/layout/EditorLayout.h"
 
+#include <functional>
+
 namespace quelm::test
 {
 namespace
@@ -164,6 +166,90 @@ TEST_F (EditorEditsTest, PedalTypeChoiceResetsTheSlotAsGestures)
     }
     expected.insert (expected.end(), { { 'b', 37, 0.0f }, { 'v', 37, 0.0f }, { 'e', 37, 0.0f } });
     EXPECT_EQ (host.events, expected);
+}
+
+struct StateChange
+{
+    const char* label;
+    std::function<void (AmpSimAudioProcessorEditor&)> make;
+};
+
+TEST_F (EditorEditsTest, EveryChangeOutsideTheHostParametersTellsTheHostOnce)
+{
+    const auto chooseRow = [] (VTList& list, int row)
+    {
+        list.revealToggled();
+        Mouse::click (list, rowCentre (list, row));
+    };
+
+    const StateChange changes[] = {
+        { "amplifier from the list", [&] (auto& e) { chooseRow (e.getAmpList(), 4); } },
+        { "amplifier by the next arrow", [] (auto& e) { e.getAmpList().nextItem(); } },
+        { "amplifier by the previous arrow", [] (auto& e) { e.getAmpList().previousItem(); } },
+        { "clean/drive", [] (auto& e) { Mouse::clickCentre (e.getCleanDriveSwitch()); } },
+        { "cabinet from the list", [&] (auto& e) { chooseRow (e.getCabinetList(), 3); } },
+        { "cabinet by the arrow", [] (auto& e) { e.getCabinetList().nextItem(); } },
+        { "ambience character", [&] (auto& e) { chooseRow (e.getAmbienceList(), 1); } },
+        { "preset", [] (auto& e) { Mouse::clickCentre (e.getPresetBrowser().getPresetBar().getNextButton()); } },
+        { "pedal type", [] (auto& e) { e.getPedalBoardView().slotTypeChosen (0, 9); } },
+        { "pedal move", [] (auto& e) { e.getPedalBoardView().movePedal (0, 2); } },
+    };
+
+    for (const auto& change : changes)
+    {
+        host.stateNotices = 0;
+        change.make (*editor);
+        EXPECT_EQ (host.stateNotices, 1) << change.label;
+    }
+
+    // A host parameter reaches the host as itself.
+    host.stateNotices = 0;
+    Mouse::drag (editor->getKnob (0), { 50.0f, 50.0f }, { 50.0f, 40.0f });
+    EXPECT_EQ (host.stateNotices, 0);
+}
+
+TEST_F (EditorEditsTest, RestoresTheHostAsksForAreNotReportedBack)
+{
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    editor->getAmpList().nextItem();
+    host.stateNotices = 0;
+
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    editor->timerCallback();
+
+    EXPECT_EQ (host.stateNotices, 0);
+    EXPECT_EQ (processor->getAmpModel(), 2);
+}
+
+TEST_F (EditorEditsTest, HostShowsThePopUpTextOfEveryKnob)
+{
+    const auto hostText = [this] (int index)
+    {
+        auto& parameter = static_cast<juce::AudioProcessorParameter&> (*processor->getHostParameter (index));
+        return parameter.getText (parameter.getValue(), 0);
+    };
+
+    for (int row = 0; row < layout::mainKnobCount; ++row)
+    {
+        auto& knob = editor->getKnob (row);
+        Mouse::press (knob, { 5.0f, 5.0f });
+        EXPECT_EQ (editor->getValuePopup().getText(), hostText (layout::mainKnobs[row].parameter)) << "knob " << row;
+        Mouse::release (knob, { 5.0f, 5.0f }, { 5.0f, 5.0f });
+    }
+
+    auto& board = editor->getPedalBoardView();
+    for (int type = 1; type < numPedalTypes; ++type)
+    {
+        board.slotTypeChosen (2, type);
+        const int knobs = processor->pedalBoard.getPedal (2, type)->getNumParameters();
+        for (int k = 0; k < knobs; ++k)
+        {
+            const int i = 2 * PedalBoard::knobsPerSlot + k;
+            setHostValue (firstBoardParameter + i, 0.05f + 0.13f * (float) k);
+            EXPECT_EQ (board.getValueText (i), hostText (firstBoardParameter + i)) << "pedal type " << type << ", knob " << k;
+        }
+    }
 }
 
 TEST_F (EditorEditsTest, HostAutomationMovesAKnobAtTheNextTickWithoutMarkingThePreset)

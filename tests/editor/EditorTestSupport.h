@@ -52,7 +52,11 @@ public:
         events.push_back ({ 'v', index, value });
     }
 
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.nonParameterStateChanged)
+            ++stateNotices;
+    }
 
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {
@@ -65,6 +69,7 @@ public:
     }
 
     std::vector<HostEvent> events;
+    int stateNotices = 0;   // the saved state changed outside the host parameters
 };
 
 /** Mouse events from the desktop's main mouse source, delivered straight to a component. */

@@ -3,7 +3,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/main/RoomSizeSelector.h"
-#include "editor/main/ValuePopupText.h"
+#include "engine/processor/MainParameterText.h"
 #include "editor/meters/Meters.h"
 #include "editor/meters/StereoScope.h"
 #include "engine/processor/ScopeRing.h"

@@ -3,7 +3,7 @@
 #include "PedalViewTestSupport.h"
 
 #include "editor/pedals/BasicPedalViews.h"
-#include "editor/pedals/PedalValueText.h"
+#include "engine/params/ValueTexts.h"
 #include "widgets/EComponent.h"
 #include "widgets/VTImageKnob.h"
 #include "widgets/VTMultiSwitch.h"
@@ -210,7 +210,7 @@ TEST_F (BoardViewFixture, GenericViewLaysOutOneLabelledKnobPerParameter)
     live.host[2] = 0.25f;
     five->refresh();
     EXPECT_FLOAT_EQ (five->getKnob (2)->getValue(), 0.25f);
-    EXPECT_EQ (five->getValueText (2), "25.0%");
+    EXPECT_EQ (five->getValueText (2), "17%");   // in the units of the pedal it shows, a flanger
 
     auto three = view.createPedalView (-1);
     three->attach (9, 1, &live.board);

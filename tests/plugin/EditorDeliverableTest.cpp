@@ -121,6 +121,40 @@ TEST_P (EditorDeliverableTest, PaintsAtBothScalesAndPassesAKnobDragToTheHost)
     EXPECT_GT (coloursOnGrid (twice), 1u);
 }
 
+/** What a host hears of changes that are not parameter values. */
+struct ChangeNotices : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        // VST3 asks the host to mark the project modified; VST2 can only say that
+        // something changed (audioMasterUpdateDisplay), which the host reads as a program change.
+        if (details.nonParameterStateChanged || details.programChanged)
+            ++count;
+    }
+
+    int count = 0;
+};
+
+TEST_P (EditorDeliverableTest, AModelChosenInTheEditorTellsTheHost)
+{
+    EditorWindow window (plugin());
+    ASSERT_TRUE (window.isOpen());
+    captureWhenPainted (window, 1112);
+
+    ChangeNotices notices;
+    plugin().addListener (&notices);
+
+    // The amplifier picker's next arrow, at the right end of its bar (260, 76, 199, 38).
+    ASSERT_TRUE (window.click ({ 452, 95 }));
+    for (int waited = 0; waited < 2000 && notices.count == 0; waited += 50)
+        pumpMessages (50);
+
+    plugin().removeListener (&notices);
+    EXPECT_GE (notices.count, 1);
+}
+
 TEST_P (EditorDeliverableTest, OpensAndClosesWhileAudioPlays)
 {
     HostAudioThread audio (plugin());

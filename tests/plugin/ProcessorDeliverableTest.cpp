@@ -109,6 +109,36 @@ TEST_P (ProcessorDeliverable, PlaysThroughAFullPedalBoard)
     plugin().releaseResources();
 }
 
+TEST_P (ProcessorDeliverable, HostShowsAndReadsValueTexts)
+{
+    const int pedals[4] = { 11, 0, 0, 0 };   // a distortion in slot 1
+    quelm::host::writeProcessorState (plugin(), makeState (pedals));
+
+    auto parameters = processorParameters (plugin());
+    auto* low = parameters[5];               // Amp LOW Gain
+    auto* tone = parameters[13];             // slot 1, knob 2: the distortion's tone
+    auto* bypass = parameters[36];
+
+    // What the host shows for each parameter's current value.
+    const auto shownAt = [] (juce::AudioProcessorParameter* parameter, float value)
+    {
+        parameter->setValueNotifyingHost (value);
+        return parameter->getCurrentValueAsText();
+    };
+    EXPECT_EQ (shownAt (low, 0.424f), juce::String ("-3.65 dB"));
+    EXPECT_EQ (shownAt (tone, 0.0f), juce::String ("1.00 kHz"));
+    EXPECT_EQ (shownAt (bypass, 1.0f), juce::String ("On"));
+
+    // VST2 hosts type into a text the plug-in reads only through its own display;
+    // VST3 hosts hand typed text to the plug-in.
+    if (quelm::host::formatOf (plugin()) == quelm::host::PluginFormat::vst3)
+    {
+        EXPECT_EQ (low->getText (low->getValueForText (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92" "3.6 dB"))), 64),
+                   juce::String ("-3.60 dB"));
+        EXPECT_EQ (tone->getText (tone->getValueForText ("1.2 kHz"), 64), juce::String ("1.20 kHz"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Deliverables, ProcessorDeliverable, testing::ValuesIn (formats), LabelName());
 
 } // namespace

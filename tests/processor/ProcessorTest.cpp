@@ -126,7 +126,7 @@ TEST (Processor, AcceptsMonoAndStereoLayoutsOnly)
         { "mono to stereo", Set::mono(), Set::stereo(), true, true },
         { "mono to mono", Set::mono(), Set::mono(), true, true },
         { "stereo to stereo", Set::stereo(), Set::stereo(), true, true },
-        { "stereo to mono", Set::stereo(), Set::mono(), true, false },
+        { "stereo to mono", Set::stereo(), Set::mono(), true, true },   // answered yes, never applied
         { "no input bus", Set(), Set::stereo(), false, false },
         { "disabled input", Set::disabled(), Set::mono(), true, false },
         { "LCR", Set::createLCR(), Set::createLCR(), true, false },
@@ -142,6 +142,27 @@ TEST (Processor, AcceptsMonoAndStereoLayoutsOnly)
             layout.inputBuses.add (c.input);
         layout.outputBuses.add (c.output);
         EXPECT_EQ (processor.isBusesLayoutSupported (layout), c.accepted) << c.label;
+    }
+}
+
+TEST (Processor, KeepsItsBusesWhenAskedForStereoInAndMonoOut)
+{
+    using Set = juce::AudioChannelSet;
+
+    // Through the wrappers' path (setBusesLayout) and through a single bus.
+    for (const auto& start : { makeLayout (Set::stereo(), Set::stereo()), makeLayout (Set::mono(), Set::stereo()) })
+    {
+        AmpSimAudioProcessor processor;
+        ASSERT_TRUE (processor.setBusesLayout (start));
+
+        EXPECT_FALSE (processor.setBusesLayout (makeLayout (Set::stereo(), Set::mono())));
+        EXPECT_EQ (processor.getBusesLayout(), start);
+
+        processor.getBus (false, 0)->setCurrentLayout (Set::mono());
+        if (start.getMainInputChannelSet() == Set::stereo())
+            EXPECT_EQ (processor.getBusesLayout(), start);
+        else
+            EXPECT_EQ (processor.getBusesLayout(), makeLayout (Set::mono(), Set::mono()));
     }
 }
 

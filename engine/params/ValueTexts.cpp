@@ -1,4 +1,4 @@
-#include "editor/pedals/PedalValueText.h"
+#include "engine/params/ValueTexts.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
-// The text the value pop-up shows for a main parameter: the two level knobs in dB,
-// every other one through its parameter row ("50%", "-3.50 dB", ...).
+// The text of a main parameter's value, on the editor's value pop-up and in the host:
+// the two level knobs in dB, every other one through its parameter row ("50%",
+// "-3.50 dB", ...).
 #pragma once
 
 #include <juce_core/juce_core.h>

@@ -1,4 +1,4 @@
-#include "editor/main/ValuePopupText.h"
+#include "engine/processor/MainParameterText.h"
 
 #include "engine/params/FormatParameterValue.h"
 #include "engine/processor/MainParameterSpecs.h"

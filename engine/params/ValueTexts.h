@@ -1,4 +1,4 @@
-// The texts the value pop-up shows for pedal knobs.
+// The number forms of the value texts that the editor's pop-up and the host show.
 #pragma once
 
 #include <juce_core/juce_core.h>
