@@ -45,7 +45,7 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     widthSmoother.setTargetForBlock (getHostValue (cabinetStereoParameter), numSamples);
 
     ambience.setDecaySecondsTarget (rowValue (ambienceDecayParameter, getHostValue (ambienceDecayParameter)));
-    ambience.roomSize.store (std::min ((int) (getHostValue (ambienceRoomSizeParameter) * 3.5f), 2),
+    ambience.roomSize.store (ambienceRoomSizeFromKnob (getHostValue (ambienceRoomSizeParameter)),
                              std::memory_order_relaxed);
 
     adoptOfferedEngine();
