@@ -124,6 +124,12 @@ void PedalBoardView::sendAsGesture (int i, float value)
 
 PedalView& PedalBoardView::replacePedalView (int slot, bool refreshFirst, bool bypassed)
 {
+    // A view replaced while one of its knobs is held (a restore or a move landing in the
+    // middle of an edit) never ends that edit itself: it ends here, so that the host
+    // sees every gesture closed.
+    if (editedParameter >= 0 && editedParameter / knobsPerSlot == slot)
+        endEdit (slot, editedParameter % knobsPerSlot);
+
     auto& view = pedalViews[(size_t) slot];
     const int z = view != nullptr ? getIndexOfChildComponent (view.get()) : -1;
     if (view != nullptr)
@@ -238,10 +244,12 @@ void PedalBoardView::pedalMouseDrag (int slot, juce::Point<float> p)
 
 void PedalBoardView::pedalMouseUp (int slot, juce::Point<float> p)
 {
+    // The drop moves the pedals and rebuilds every pedal view, the one under the
+    // pointer included: it comes last.
     if (auto* header = getSlotView (slot))
     {
-        header->dragEnd (p);
         header->setVisible (true);
+        header->dragEnd (p);
     }
 }
 

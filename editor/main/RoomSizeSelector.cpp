@@ -62,20 +62,19 @@ void RoomSizeSelector::mouseUp (const juce::MouseEvent& e)
     const int current = getCurrentOption();
     const int released = optionAt (e.position);
 
-    if (released >= 0 && released == pressedOption && released != current)
-    {
-        setValue ((float) released / (float) optionCount, true);
-
-        if (callback != nullptr)
-        {
-            callback->beginGesture (this, parameterIndex);
-            callback->valueChanged (this, parameterIndex, getValue());
-            callback->endGesture (this, parameterIndex);
-        }
-    }
+    const bool chosen = released >= 0 && released == pressedOption && released != current;
 
     pressedOption = -1;
     repaint();
+
+    if (! chosen)
+        return;
+
+    setValue ((float) released / (float) optionCount, true);
+    if (callback != nullptr)
+        callOutInTurn ([this] { callback->beginGesture (this, parameterIndex); },
+                       [this] { callback->valueChanged (this, parameterIndex, getValue()); },
+                       [this] { callback->endGesture (this, parameterIndex); });
 }
 
 void RoomSizeSelector::paint (juce::Graphics& g)
