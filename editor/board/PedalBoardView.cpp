@@ -25,6 +25,11 @@ PedalBoardView::PedalBoardView() = default;
 
 PedalBoardView::~PedalBoardView()
 {
+    detach();
+}
+
+void PedalBoardView::detach()
+{
     for (int s = 0; s < numSlots; ++s)
     {
         slotViews[(size_t) s].reset();
@@ -33,6 +38,9 @@ PedalBoardView::~PedalBoardView()
 
     if (auto* parent = injectIndicator.getParentComponent())
         parent->removeChildComponent (&injectIndicator);
+
+    board = nullptr;
+    editedParameter = -1;
 }
 
 std::unique_ptr<PedalView> PedalBoardView::createPedalView (int type)
@@ -148,6 +156,9 @@ PedalView& PedalBoardView::replacePedalView (int slot, bool refreshFirst, bool b
 
 void PedalBoardView::rebuildPedalViews()
 {
+    if (board == nullptr)
+        return;
+
     for (int s = 0; s < numSlots; ++s)
     {
         const bool bypassed = isSlotBypassed (s);
@@ -161,6 +172,9 @@ void PedalBoardView::rebuildPedalViews()
 
 void PedalBoardView::refreshFromBoard()
 {
+    if (board == nullptr)
+        return;
+
     for (int s = 0; s < numSlots; ++s)
     {
         const bool bypassed = isSlotBypassed (s);
@@ -355,7 +369,7 @@ PedalBoardView::SlotSnapshot PedalBoardView::snapshotOf (int slot)
 
 void PedalBoardView::movePedal (int from, int to)
 {
-    if (from == to || from < 0 || to < 0 || from >= numSlots || to >= numSlots)
+    if (board == nullptr || from == to || from < 0 || to < 0 || from >= numSlots || to >= numSlots)
         return;
 
     // The snapshot is the host's view of every slot, taken before the first change.

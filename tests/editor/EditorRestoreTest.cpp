@@ -1,6 +1,6 @@
 // A state restored while the editor is open: shown at once when the restore runs on
 // the message thread, at the next tick when the host restores from a thread of its own,
-// also when it lands inside the editor's own.
+// by every editor open on the processor, also when it lands inside the editor's own.
 
 #include "EditorTestSupport.h"
 
@@ -90,6 +90,31 @@ TEST_F (EditorTest, RestoreBeforeTheEditorOpensIsShownByTheEditor)
     hostThread.join();
 
     expectShowsOtherState (openEditor());
+}
+
+TEST_F (EditorTest, EveryOpenEditorShowsARestore)
+{
+    // The framework's wrappers open one editor, but direct callers may open more.
+    auto& first = openEditor();
+    AmpSimAudioProcessorEditor second (*processor);
+    const auto state = otherState();
+
+    std::thread hostThread ([&] { processor->setStateInformation (state.getData(), (int) state.getSize()); });
+    hostThread.join();
+
+    // One editor's tick leaves the other's refresh to its own tick.
+    first.timerCallback();
+    second.timerCallback();
+    expectShowsOtherState (first);
+    expectShowsOtherState (second);
+
+    // A restore on the message thread reaches both at once.
+    processor->loadFactoryPreset (0, 0);
+    for (auto* e : { &first, &second })
+        EXPECT_EQ (e->getPresetBrowser().getCurrentCategory(), 0);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    expectShowsOtherState (first);
+    expectShowsOtherState (second);
 }
 
 /** A host restore that lands in the middle of another restore: at the first host value
