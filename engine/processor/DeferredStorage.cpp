@@ -1,81 +1,96 @@
 #include "engine/processor/DeferredStorage.h"
 
-#include <map>
 #include <mutex>
 #include <new>
 
 namespace quelm
 {
 
-namespace
+/** Every hold alive, linked through the holds. Constant-initialised and trivially
+    destroyed, so it works at any point of the module's life. */
+struct StorageHolds
 {
-    struct Holds
-    {
-        struct Entry
-        {
-            int count = 0;
-            bool deleted = false;   // the object is gone; its storage waits for the last hold
-        };
+    static inline std::mutex lock;
+    static inline StorageHold* first = nullptr;
 
-        std::mutex lock;
-        std::map<const void*, Entry> entries;
-    };
-
-    // Never destroyed: an object may be deleted while static objects are torn down.
-    Holds& holds()
+    /** Calls f on every hold of object; the caller holds the lock. */
+    template <typename Function>
+    static void forEachHoldOf (const void* object, Function&& f)
     {
-        static Holds* const instance = new Holds();
-        return *instance;
-    }
-}
-
-void deferred_storage::freeOrDefer (void* object) noexcept
-{
-    {
-        Holds& h = holds();
-        const std::lock_guard<std::mutex> guard (h.lock);
-        const auto entry = h.entries.find (object);
-        if (entry != h.entries.end())
-        {
-            entry->second.deleted = true;
-            return;
-        }
+        for (auto* hold = first; hold != nullptr; hold = hold->next)
+            if (hold->object == object)
+                f (*hold);
     }
 
-    ::operator delete (object);
-}
+    static void link (StorageHold& hold)
+    {
+        hold.next = first;
+        if (first != nullptr)
+            first->previous = &hold;
+        first = &hold;
+    }
 
-bool deferred_storage::isWaiting (const void* object)
-{
-    Holds& h = holds();
-    const std::lock_guard<std::mutex> guard (h.lock);
-    const auto entry = h.entries.find (object);
-    return entry != h.entries.end() && entry->second.deleted;
-}
+    /** Marks every hold of object: its storage now waits for them. False when none. */
+    static bool markDeleted (const void* object)
+    {
+        bool held = false;
+        forEachHoldOf (object, [&held] (StorageHold& hold) { hold.objectDeleted = held = true; });
+        return held;
+    }
+
+    static bool isWaiting (const void* object)
+    {
+        bool waiting = false;
+        forEachHoldOf (object, [&waiting] (StorageHold& hold) { waiting = waiting || hold.objectDeleted; });
+        return waiting;
+    }
+
+    static void unlink (StorageHold& hold)
+    {
+        (hold.previous != nullptr ? hold.previous->next : first) = hold.next;
+        if (hold.next != nullptr)
+            hold.next->previous = hold.previous;
+    }
+};
 
 StorageHold::StorageHold (const void* objectToHold) : object (objectToHold)
 {
-    Holds& h = holds();
-    const std::lock_guard<std::mutex> guard (h.lock);
-    ++h.entries[object].count;
+    const std::lock_guard<std::mutex> guard (StorageHolds::lock);
+    StorageHolds::link (*this);
 }
 
 StorageHold::~StorageHold()
 {
-    bool freeNow = false;
+    bool lastHoldOfDeletedObject = false;
     {
-        Holds& h = holds();
-        const std::lock_guard<std::mutex> guard (h.lock);
-        const auto entry = h.entries.find (object);
-        if (entry == h.entries.end() || --entry->second.count > 0)
-            return;
+        const std::lock_guard<std::mutex> guard (StorageHolds::lock);
+        StorageHolds::unlink (*this);
 
-        freeNow = entry->second.deleted;
-        h.entries.erase (entry);
+        bool othersRemain = false;
+        StorageHolds::forEachHoldOf (object, [&othersRemain] (StorageHold&) { othersRemain = true; });
+        lastHoldOfDeletedObject = objectDeleted && ! othersRemain;
     }
 
-    if (freeNow)
+    if (lastHoldOfDeletedObject)
         ::operator delete (const_cast<void*> (object));
+}
+
+void deferred_storage::freeOrDefer (void* object) noexcept
+{
+    bool held = false;
+    {
+        const std::lock_guard<std::mutex> guard (StorageHolds::lock);
+        held = StorageHolds::markDeleted (object);
+    }
+
+    if (! held)
+        ::operator delete (object);
+}
+
+bool deferred_storage::isWaiting (const void* object)
+{
+    const std::lock_guard<std::mutex> guard (StorageHolds::lock);
+    return StorageHolds::isWaiting (object);
 }
 
 } // namespace quelm

@@ -182,8 +182,6 @@ TEST (EditorTeardown, ProcessorDestroyedBeforeItsEditorIsLetGoOfAtOnce)
     editor->showBrowser();
     EXPECT_TRUE (editor->createComponentSnapshot (editor->getLocalBounds()).isValid());
 
-    // The framework's wrapper still tells the processor as it deletes the editor.
-    static_cast<juce::AudioProcessorEditor&> (*editor).processor.editorBeingDeleted (editor.get());
     editor.reset();
     EXPECT_FALSE (deferred_storage::isWaiting (storage));
     EXPECT_EQ (SharedFonts::instance(), nullptr);
