@@ -47,6 +47,17 @@ public:
     VTUICallback* getCallback() const noexcept { return callback; }
 
 protected:
+    /** Runs each step in turn while this widget still exists. Any call to the callback may
+        delete the widget (a preset choice restores the state, and the editor's refresh
+        rebuilds pedal views and rows), so a handler that calls out more than once puts
+        its calls here, and touches nothing of its own after them. */
+    template <typename... Steps>
+    void callOutInTurn (Steps&&... steps)
+    {
+        const juce::Component::SafePointer<EComponent> alive (this);
+        ((alive != nullptr ? (void) steps() : (void) 0), ...);
+    }
+
     VTUICallback* callback = nullptr;
     float value = 0.0f;
     int parameterIndex = -1;

@@ -34,11 +34,11 @@ void VTButton::mouseDown (const juce::MouseEvent&)
 void VTButton::mouseUp (const juce::MouseEvent& e)
 {
     pressed = false;
+    repaint();
 
+    // Last: the click may rebuild whatever holds this button.
     if (mouse::isInsideOrOnEdge (e, *this) && delegate != nullptr && enabled)
         delegate->buttonClicked (this);
-
-    repaint();
 }
 
 } // namespace quelm

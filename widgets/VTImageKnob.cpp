@@ -45,20 +45,22 @@ void VTImageKnob::paint (juce::Graphics& g)
     g.drawText (label, getLocalBounds(), juce::Justification::centredBottom, true);
 }
 
+// Every handler does its own work before it calls out: the callback may rebuild the
+// view that holds this knob.
 void VTImageKnob::mouseEnter (const juce::MouseEvent&)
 {
+    repaint();
+
     if (callback != nullptr)
         callback->mouseEntered (this, parameterIndex);
-
-    repaint();
 }
 
 void VTImageKnob::mouseExit (const juce::MouseEvent&)
 {
+    repaint();
+
     if (callback != nullptr)
         callback->mouseExited (this, parameterIndex);
-
-    repaint();
 }
 
 void VTImageKnob::mouseDown (const juce::MouseEvent& e)
@@ -69,10 +71,8 @@ void VTImageKnob::mouseDown (const juce::MouseEvent& e)
     lastMousePosition = mouse::downPosition (e);
 
     if (callback != nullptr)
-    {
-        callback->beginGesture (this, parameterIndex);
-        callback->editStarted (this, parameterIndex);
-    }
+        callOutInTurn ([this] { callback->beginGesture (this, parameterIndex); },
+                       [this] { callback->editStarted (this, parameterIndex); });
 }
 
 void VTImageKnob::mouseDrag (const juce::MouseEvent& e)
@@ -90,11 +90,10 @@ void VTImageKnob::mouseDrag (const juce::MouseEvent& e)
     value -= d / (float) juce::jmax (minimumDragSpan, getHeight());
     lastMousePosition = position;
     value = juce::jlimit (0.0f, 1.0f, value);
+    repaint();
 
     if (callback != nullptr)
         callback->valueChanged (this, parameterIndex, value);
-
-    repaint();
 }
 
 void VTImageKnob::mouseUp (const juce::MouseEvent&)
@@ -103,10 +102,8 @@ void VTImageKnob::mouseUp (const juce::MouseEvent&)
         return;
 
     if (callback != nullptr)
-    {
-        callback->editEnded (this, parameterIndex);
-        callback->endGesture (this, parameterIndex);
-    }
+        callOutInTurn ([this] { callback->editEnded (this, parameterIndex); },
+                       [this] { callback->endGesture (this, parameterIndex); });
 }
 
 void VTImageKnob::mouseDoubleClick (const juce::MouseEvent&)
@@ -115,12 +112,12 @@ void VTImageKnob::mouseDoubleClick (const juce::MouseEvent&)
         return;
 
     value = callback->getDefaultValue (parameterIndex);
-    callback->beginGesture (this, parameterIndex);
-    callback->editStarted (this, parameterIndex);
-    callback->valueChanged (this, parameterIndex, value);
-    callback->editEnded (this, parameterIndex);
-    callback->endGesture (this, parameterIndex);
     repaint();
+    callOutInTurn ([this] { callback->beginGesture (this, parameterIndex); },
+                   [this] { callback->editStarted (this, parameterIndex); },
+                   [this] { callback->valueChanged (this, parameterIndex, value); },
+                   [this] { callback->editEnded (this, parameterIndex); },
+                   [this] { callback->endGesture (this, parameterIndex); });
 }
 
 void VTImageKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -130,11 +127,10 @@ void VTImageKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
 
     const auto step = e.mods.isAltDown() ? fineWheelStep : wheelStep;
     value = (float) juce::jlimit (0.0, 1.0, (double) value + (double) wheel.deltaY * step);
+    repaint();
 
     if (callback != nullptr)
         callback->valueChanged (this, parameterIndex, value);
-
-    repaint();
 }
 
 } // namespace quelm

@@ -87,8 +87,8 @@ void VTList::nextItem()
     if (! hasNextItem())
         return;
 
-    choose (currentIndex + 1);
     repaint();
+    choose (currentIndex + 1);
 }
 
 void VTList::previousItem()
@@ -96,8 +96,8 @@ void VTList::previousItem()
     if (! hasPreviousItem())
         return;
 
-    choose (currentIndex - 1);
     repaint();
+    choose (currentIndex - 1);
 }
 
 bool VTList::hasPreviousItem() { return currentIndex > 0 && count > 0; }
@@ -113,6 +113,7 @@ void VTList::choose (int index)
     currentIndex = index;
     bar.setText (itemText (currentIndex));
 
+    // Last: the delegate's load may rebuild what shows this list.
     if (delegate != nullptr)
         delegate->itemSelected (listId, currentIndex);
 }
@@ -143,12 +144,13 @@ void VTList::mouseDown (const juce::MouseEvent& e)
 void VTList::mouseUp (const juce::MouseEvent& e)
 {
     const auto row = rowAt ((float) e.getPosition().y);
-
-    if (row >= 0 && row == pressedRow && row != currentIndex)
-        choose (row);
+    const bool chosen = row >= 0 && row == pressedRow && row != currentIndex;
 
     pressedRow = -1;
     repaint();
+
+    if (chosen)
+        choose (row);
 }
 
 void VTList::paint (juce::Graphics& g)

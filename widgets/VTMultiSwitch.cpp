@@ -52,6 +52,8 @@ void VTMultiSwitch::mouseDown (const juce::MouseEvent&)
 
 void VTMultiSwitch::mouseUp (const juce::MouseEvent& e)
 {
+    repaint();
+
     if (callback != nullptr && mouse::isInside (e, *this) && numPositions > 0)
     {
         auto newValue = value;
@@ -74,13 +76,11 @@ void VTMultiSwitch::mouseUp (const juce::MouseEvent& e)
         if (changed)
         {
             setValue (newValue, true);
-            callback->beginGesture (this, parameterIndex);
-            callback->valueChanged (this, parameterIndex, value);
-            callback->endGesture (this, parameterIndex);
+            callOutInTurn ([this] { callback->beginGesture (this, parameterIndex); },
+                           [this] { callback->valueChanged (this, parameterIndex, value); },
+                           [this] { callback->endGesture (this, parameterIndex); });
         }
     }
-
-    repaint();
 }
 
 } // namespace quelm

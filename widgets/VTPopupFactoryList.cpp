@@ -109,40 +109,49 @@ void VTPopupFactoryList::listClicked (int listId, int row)
         repaint();
         resized();
     }
-    else if (listId == 1)
+    else if (listId == 1 && showChosenPreset (row) && delegate != nullptr)
     {
-        if (! juce::isPositiveAndBelow (row, numPresetsIn (browsedCategory)))
-            return;
-
-        currentCategory = browsedCategory;
-        currentPreset = row;
-        modified = false;
-
-        if (delegate != nullptr)
-            delegate->presetChosen (currentCategory, row);
-
-        bar.setText (presetName (currentCategory, currentPreset));
-        repaint();
-        resized();
-        closeBrowser();
+        // Last: the delegate's restore refreshes this browser, which may rebuild the
+        // preset rows (the one clicked included) and show another preset than this
+        // one when a host restore came in meanwhile.
+        delegate->presetChosen (currentCategory, currentPreset);
     }
+}
+
+bool VTPopupFactoryList::showChosenPreset (int row)
+{
+    if (! juce::isPositiveAndBelow (row, numPresetsIn (browsedCategory)))
+        return false;
+
+    currentCategory = browsedCategory;
+    currentPreset = row;
+    modified = false;
+    bar.setText (presetName (currentCategory, currentPreset));
+    repaint();
+    resized();
+    closeBrowser();
+    return true;
 }
 
 void VTPopupFactoryList::openBrowser()
 {
+    resized();
+
     if (delegate != nullptr)
         delegate->showBrowser();
-
-    resized();
 }
 
 void VTPopupFactoryList::stepTo (int category, int preset)
 {
     browsedCategory = category;
-    listClicked (1, preset);
+    if (! showChosenPreset (preset))
+        return;
+
     categoryList.selectRow (currentCategory);
-    presetList.setNames (namesIn (currentCategory),
-                         currentPreset);
+    presetList.setNames (namesIn (currentCategory), currentPreset);
+
+    if (delegate != nullptr)
+        delegate->presetChosen (currentCategory, currentPreset);
 }
 
 void VTPopupFactoryList::nextPreset()

@@ -76,6 +76,9 @@ private:
     juce::String presetName (int category, int preset) const;
     /** The preset names of a category; none for a category outside the catalogue. */
     juce::StringArray namesIn (int category) const;
+    /** Makes preset row of the browsed category current and closes the browser; false
+        for a row outside the category. */
+    bool showChosenPreset (int row);
     void stepTo (int category, int preset);
     void closeBrowser();
     static void paintPanel (juce::Graphics& g, ShadowFrame& shadow, juce::Rectangle<int> column, juce::uint32 colour);

@@ -68,11 +68,10 @@ void VTPresetButton::mouseUp (const juce::MouseEvent& e)
         return;
 
     pressed = false;
+    repaint();
 
     if (listener != nullptr && mouse::isInside (e, *this))
         listener->openBrowser();
-
-    repaint();
 }
 
 void VTPresetButton::buttonClicked (VTButton* button)

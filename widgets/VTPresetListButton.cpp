@@ -38,24 +38,24 @@ void VTPresetListButton::paint (juce::Graphics& g)
                 juce::Justification::centredLeft, true);
 }
 
+// The delegate may rebuild every row, this one included: each handler does its own
+// work first and calls out last.
 void VTPresetListButton::mouseEnter (const juce::MouseEvent&)
 {
     hovered = true;
+    repaint();
 
     if (delegate != nullptr)
         delegate->rowEntered (rowNumber);
-
-    repaint();
 }
 
 void VTPresetListButton::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
+    repaint();
 
     if (delegate != nullptr)
         delegate->rowExited (rowNumber);
-
-    repaint();
 }
 
 void VTPresetListButton::mouseDown (const juce::MouseEvent&)
@@ -67,11 +67,10 @@ void VTPresetListButton::mouseDown (const juce::MouseEvent&)
 void VTPresetListButton::mouseUp (const juce::MouseEvent& e)
 {
     pressed = false;
+    repaint();
 
     if (delegate != nullptr && mouse::isInside (e, *this))
         delegate->rowClicked (rowNumber);
-
-    repaint();
 }
 
 } // namespace quelm

@@ -61,17 +61,13 @@ void VTSwitchImage::mouseUp (const juce::MouseEvent& e)
         return;
 
     setAlpha (onAlpha);
-
-    if (mouse::isInside (e, *this))
-    {
+    const bool toggled = mouse::isInside (e, *this);
+    if (toggled)
         setValue (getValue() > 0.5f ? 0.0f : 1.0f, true);
 
-        if (callback != nullptr)
-            callback->valueChanged (this, parameterIndex, value);
-    }
-
     if (callback != nullptr)
-        callback->endGesture (this, parameterIndex);
+        callOutInTurn ([this, toggled] { if (toggled) callback->valueChanged (this, parameterIndex, value); },
+                       [this] { callback->endGesture (this, parameterIndex); });
 }
 
 } // namespace quelm

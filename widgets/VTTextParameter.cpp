@@ -50,10 +50,10 @@ void VTTextParameter::mouseDown (const juce::MouseEvent& e)
         if (callback == nullptr)
             return;
 
-        callback->beginGesture (this, parameterIndex);
         setValue (callback->getDefaultValue (parameterIndex));
-        callback->valueChanged (this, parameterIndex, callback->getDefaultValue (parameterIndex));
-        callback->endGesture (this, parameterIndex);
+        callOutInTurn ([this] { callback->beginGesture (this, parameterIndex); },
+                       [this] { callback->valueChanged (this, parameterIndex, callback->getDefaultValue (parameterIndex)); },
+                       [this] { callback->endGesture (this, parameterIndex); });
         return;
     }
 
@@ -76,11 +76,10 @@ void VTTextParameter::mouseDrag (const juce::MouseEvent& e)
 
     lastMousePosition = position;
     value = juce::jlimit (0.0f, 1.0f, value - d / (float) getHeight());
+    repaint();
 
     if (callback != nullptr)
         callback->valueChanged (this, parameterIndex, value);
-
-    repaint();
 }
 
 void VTTextParameter::mouseUp (const juce::MouseEvent&)
@@ -103,11 +102,10 @@ void VTTextParameter::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     const auto next = e.mods.isAltDown() ? (double) value + (double) d * (double) fineFactor
                                          : (double) (value + d);
     value = (float) juce::jlimit (0.0, 1.0, next);
+    repaint();
 
     if (callback != nullptr)
         callback->valueChanged (this, parameterIndex, value);
-
-    repaint();
 }
 
 } // namespace quelm

@@ -25,6 +25,11 @@ PedalBoardView::PedalBoardView() = default;
 
 PedalBoardView::~PedalBoardView()
 {
+    detach();
+}
+
+void PedalBoardView::detach()
+{
     for (int s = 0; s < numSlots; ++s)
     {
         slotViews[(size_t) s].reset();
@@ -33,6 +38,9 @@ PedalBoardView::~PedalBoardView()
 
     if (auto* parent = injectIndicator.getParentComponent())
         parent->removeChildComponent (&injectIndicator);
+
+    board = nullptr;
+    editedParameter = -1;
 }
 
 std::unique_ptr<PedalView> PedalBoardView::createPedalView (int type)
@@ -124,6 +132,12 @@ void PedalBoardView::sendAsGesture (int i, float value)
 
 PedalView& PedalBoardView::replacePedalView (int slot, bool refreshFirst, bool bypassed)
 {
+    // A view replaced while one of its knobs is held (a restore or a move landing in the
+    // middle of an edit) never ends that edit itself: it ends here, so that the host
+    // sees every gesture closed.
+    if (editedParameter >= 0 && editedParameter / knobsPerSlot == slot)
+        endEdit (slot, editedParameter % knobsPerSlot);
+
     auto& view = pedalViews[(size_t) slot];
     const int z = view != nullptr ? getIndexOfChildComponent (view.get()) : -1;
     if (view != nullptr)
@@ -142,6 +156,9 @@ PedalView& PedalBoardView::replacePedalView (int slot, bool refreshFirst, bool b
 
 void PedalBoardView::rebuildPedalViews()
 {
+    if (board == nullptr)
+        return;
+
     for (int s = 0; s < numSlots; ++s)
     {
         const bool bypassed = isSlotBypassed (s);
@@ -155,6 +172,9 @@ void PedalBoardView::rebuildPedalViews()
 
 void PedalBoardView::refreshFromBoard()
 {
+    if (board == nullptr)
+        return;
+
     for (int s = 0; s < numSlots; ++s)
     {
         const bool bypassed = isSlotBypassed (s);
@@ -238,10 +258,12 @@ void PedalBoardView::pedalMouseDrag (int slot, juce::Point<float> p)
 
 void PedalBoardView::pedalMouseUp (int slot, juce::Point<float> p)
 {
+    // The drop moves the pedals and rebuilds every pedal view, the one under the
+    // pointer included: it comes last.
     if (auto* header = getSlotView (slot))
     {
-        header->dragEnd (p);
         header->setVisible (true);
+        header->dragEnd (p);
     }
 }
 
@@ -348,7 +370,7 @@ PedalBoardView::SlotSnapshot PedalBoardView::snapshotOf (int slot)
 
 void PedalBoardView::movePedal (int from, int to)
 {
-    if (from == to || from < 0 || to < 0 || from >= numSlots || to >= numSlots)
+    if (board == nullptr || from == to || from < 0 || to < 0 || from >= numSlots || to >= numSlots)
         return;
 
     // The snapshot is the host's view of every slot, taken before the first change.

@@ -57,6 +57,10 @@ public:
         (the editor) holds the drop indicator, an open type list and a dragged header. */
     void attach (PedalBoard* board, Delegate* delegate, juce::Component* popupParent);
 
+    /** Lets go of the board (its processor is going): the headers, pedal views and any
+        open type list go, and from then on the view shows and reports nothing. */
+    void detach();
+
     /** New views for every slot's type (after a move or a state restore). */
     void rebuildPedalViews();
 

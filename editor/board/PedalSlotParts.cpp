@@ -119,9 +119,11 @@ void PedalsList::refreshHighlight()
 void PedalsList::itemChosen (int type)
 {
     selectedType = type;
+    refreshHighlight();
+
+    // Last: the choice rebuilds the slot's pedal view.
     if (owner != nullptr)
         owner->typeChosen (type);
-    refreshHighlight();
 }
 
 void PedalsList::itemCancelled (int type)

@@ -137,14 +137,17 @@ void PedalSlotView::bypassToggled (int slot, bool bypassed)
 
 void PedalSlotView::typeChosen (int t)
 {
-    // Choosing the type the slot already has only closes the list.
-    if (t != type && slotDelegate != nullptr)
-        slotDelegate->slotTypeChosen (slotIndex, t);
+    // Choosing the type the slot already has only closes the list. The choice goes out
+    // last, once this header shows it: it rebuilds the slot's pedal view.
+    const bool changed = t != type;
 
     type = t;
     closeTypeList();
     showType (t);
     repaint();
+
+    if (changed && slotDelegate != nullptr)
+        slotDelegate->slotTypeChosen (slotIndex, t);
 }
 
 void PedalSlotView::mouseAreaClicked()

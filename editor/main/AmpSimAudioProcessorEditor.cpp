@@ -45,11 +45,13 @@ namespace
 }
 
 AmpSimAudioProcessorEditor::AmpSimAudioProcessorEditor (AmpSimAudioProcessor& p)
-    : AudioProcessorEditor (beforeImagesLoad (p)),
-      processor (&p)
+    : StorageHold (&p),
+      AudioProcessorEditor (beforeImagesLoad (p)),
+      processor (&p),
+      shownRestoreSerial (p.getRestoreSerial()),
+      meterReader (p.makeMeterReader())
 {
-    // Whatever a restore asked for before now is shown by the refresh below.
-    processor->takeEditorRefreshRequest();
+    // Whatever was restored before now is shown by the refresh below.
 
     acquireSharedFonts();
     background = loadScaledImage ("main");
@@ -102,13 +104,27 @@ AmpSimAudioProcessorEditor::AmpSimAudioProcessorEditor (AmpSimAudioProcessor& p)
 
     refreshFromProcessor();
     startTimer (timerIntervalMs);
+    processor->addEditor (this);
 }
 
 AmpSimAudioProcessorEditor::~AmpSimAudioProcessorEditor()
 {
     stopTimer();
+    if (processor != nullptr)
+        processor->removeEditor (this);
     SharedFonts::release();
     background = {};
+}
+
+void AmpSimAudioProcessorEditor::processorGoing()
+{
+    // Everything that reads the processor or its pedal board goes now: the timer, the
+    // open lists and the pedal views. The rest of the panel stays as it was until the
+    // host closes the editor.
+    stopTimer();
+    closeOpenLists();
+    pedalBoardView.detach();
+    processor = nullptr;
 }
 
 void AmpSimAudioProcessorEditor::acquireSharedFonts()

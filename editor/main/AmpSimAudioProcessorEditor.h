@@ -5,6 +5,13 @@
 // parameters only through gestures and the notifying setter, and calls the
 // processor's own loaders for picker and preset choices. Message thread only;
 // a 16 ms timer keeps it in step with the processor.
+//
+// A host may destroy the processor before the editor: the processor then tells the
+// editor (processorGoing), which stops its timer, drops the pedal views and its
+// processor pointer, and from then on answers every widget without reaching for the
+// processor. Its first base holds the processor's storage until the editor is wholly
+// gone, because the framework's editor base and wrappers still reach it as the editor
+// is deleted.
 #pragma once
 
 #include "editor/board/PedalBoardView.h"
@@ -12,7 +19,9 @@
 #include "editor/main/RoomSizeSelector.h"
 #include "editor/meters/Meters.h"
 #include "editor/meters/StereoScope.h"
-#include "engine/processor/StateRestoreListener.h"
+#include "engine/processor/DeferredStorage.h"
+#include "engine/processor/EditorLink.h"
+#include "engine/processor/LevelMeter.h"
 #include "widgets/VTChangeView.h"
 #include "widgets/VTImageKnob.h"
 #include "widgets/VTList.h"
@@ -49,13 +58,14 @@ namespace editor_detail
     };
 }
 
-class AmpSimAudioProcessorEditor : public juce::AudioProcessorEditor,
+class AmpSimAudioProcessorEditor : private StorageHold,     // first, so released last
+                                   public juce::AudioProcessorEditor,
                                    public VTPopupFactoryList::Delegate,
                                    public editor_detail::WidgetCallback,
                                    public juce::Timer,
                                    public VTList::Delegate,
                                    public editor_detail::BoardDelegate,
-                                   public StateRestoreListener
+                                   public EditorLink
 {
 public:
     static constexpr int numKnobs = 10;
@@ -84,6 +94,10 @@ public:
     void refreshPresetSelection();
 
     void processorStateRestored() override;
+    void processorGoing() override;
+
+    /** False once the processor is gone. */
+    bool hasProcessor() const noexcept { return processor != nullptr; }
 
     //==============================================================================
     // Preset browser.
@@ -149,7 +163,9 @@ private:
 
     VTPopupFactoryList presetBrowser;
     std::vector<EComponent*> registeredWidgets;
-    AmpSimAudioProcessor* processor;
+    AmpSimAudioProcessor* processor;   // null once the processor is gone
+    std::uint64_t shownRestoreSerial = 0;
+    MeterReader meterReader;
     VTChangeView valuePopup;
     Meters inputMeters, outputMeters;
     StereoScope stereoScope;

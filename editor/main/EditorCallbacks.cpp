@@ -31,7 +31,8 @@ namespace
 //==============================================================================
 juce::AudioProcessorParameter* AmpSimAudioProcessorEditor::hostParameter (int index) const
 {
-    return processor->getHostParameter (index);
+    // Without the processor every edit, gesture and value read comes to nothing.
+    return processor != nullptr ? processor->getHostParameter (index) : nullptr;
 }
 
 void AmpSimAudioProcessorEditor::setHostValue (int index, float value)
@@ -42,6 +43,9 @@ void AmpSimAudioProcessorEditor::setHostValue (int index, float value)
 
 void AmpSimAudioProcessorEditor::markPresetModified()
 {
+    if (processor == nullptr)
+        return;
+
     presetBrowser.markPresetModified();
     processor->presetModified.store (true);
 }
@@ -57,8 +61,11 @@ void AmpSimAudioProcessorEditor::valueChanged (EComponent* sender, int index, fl
     // The clean/drive switch picks a model; it is no preset edit.
     if (sender == &cleanDriveSwitch)
     {
-        processor->setAmpModel (ampList.getCurrentIndex() * 2 + (value >= 0.5f ? 1 : 0));
-        processor->reportStateChange();
+        if (processor != nullptr)
+        {
+            processor->setAmpModel (ampList.getCurrentIndex() * 2 + (value >= 0.5f ? 1 : 0));
+            processor->reportStateChange();
+        }
         return;
     }
 
@@ -133,6 +140,9 @@ void AmpSimAudioProcessorEditor::endGesture (EComponent*, int index)
 void AmpSimAudioProcessorEditor::itemSelected (int listId, int index)
 {
     closeOpenLists();
+    if (processor == nullptr)
+        return;
+
     markPresetModified();
 
     if (listId == 0)
@@ -148,7 +158,7 @@ void AmpSimAudioProcessorEditor::itemSelected (int listId, int index)
 void AmpSimAudioProcessorEditor::presetChosen (int category, int preset)
 {
     // The restore refreshes this editor.
-    if (processor->loadFactoryPreset (category, preset))
+    if (processor != nullptr && processor->loadFactoryPreset (category, preset))
         processor->reportStateChange();
 }
 
@@ -202,12 +212,16 @@ float AmpSimAudioProcessorEditor::getBoardParameterValue (int i)
 
 void AmpSimAudioProcessorEditor::pedalsRearranged()
 {
-    processor->reportStateChange();
+    if (processor != nullptr)
+        processor->reportStateChange();
 }
 
 //==============================================================================
 void AmpSimAudioProcessorEditor::refreshFromProcessor()
 {
+    if (processor == nullptr)
+        return;
+
     for (auto* widget : registeredWidgets)
         widget->syncFromCallback (false);
 
@@ -230,6 +244,9 @@ void AmpSimAudioProcessorEditor::showPickerChoices()
 
 void AmpSimAudioProcessorEditor::refreshPresetSelection()
 {
+    if (processor == nullptr)
+        return;
+
     presetBrowser.selectPreset (processor->presetCategory.load(), processor->presetIndex.load());
     if (processor->presetModified.load())
         presetBrowser.markPresetModified();
@@ -237,6 +254,11 @@ void AmpSimAudioProcessorEditor::refreshPresetSelection()
 
 void AmpSimAudioProcessorEditor::processorStateRestored()
 {
+    if (processor == nullptr)
+        return;
+
+    // Taken before reading, so that a restore running meanwhile is shown at the next tick.
+    shownRestoreSerial = processor->getRestoreSerial();
     refreshFromProcessor();
     refreshPresetSelection();
 }
@@ -244,8 +266,11 @@ void AmpSimAudioProcessorEditor::processorStateRestored()
 //==============================================================================
 void AmpSimAudioProcessorEditor::timerCallback()
 {
+    if (processor == nullptr)
+        return;
+
     // A restore on the host's own thread left its refresh to this tick.
-    if (processor->takeEditorRefreshRequest())
+    if (processor->getRestoreSerial() != shownRestoreSerial)
         processorStateRestored();
 
     pedalBoardView.refreshFromBoard();
@@ -256,7 +281,7 @@ void AmpSimAudioProcessorEditor::timerCallback()
     valuePopup.updateFade();
 
     int numInputs = 0, numOutputs = 0;
-    const auto levels = processor->getMeterLevels (numInputs, numOutputs);
+    const auto levels = processor->getMeterLevels (meterReader, numInputs, numOutputs);
 
     processor->scopeBuffer.scale (scopeDecayPerTick);
     stereoScope.push (processor->scopeBuffer, knobs[stereoKnobRow].getValue());

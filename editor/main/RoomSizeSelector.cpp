@@ -1,6 +1,7 @@
 #include "editor/main/RoomSizeSelector.h"
 
 #include "editor/layout/EditorLayout.h"
+#include "engine/processor/MainParameterSpecs.h"
 #include "widgets/ScaledImage.h"
 #include "editor/layout/JuceRectangles.h"
 
@@ -26,8 +27,9 @@ void RoomSizeSelector::setup (int newPressedOption, int newOptionCount, int inde
 
 int RoomSizeSelector::optionForValue (float value)
 {
-    const double v = value;
-    return v < 0.3 ? 0 : (v < 0.6 ? 1 : 2);
+    // The room the processor plays, so that automation between the selector's own
+    // choices shows the room that sounds. A value outside 0..1 reads as the nearer end.
+    return ambienceRoomSizeFromKnob (value > 0.0f ? std::min (value, 1.0f) : 0.0f);
 }
 
 int RoomSizeSelector::optionAt (juce::Point<float> p) const
@@ -60,20 +62,19 @@ void RoomSizeSelector::mouseUp (const juce::MouseEvent& e)
     const int current = getCurrentOption();
     const int released = optionAt (e.position);
 
-    if (released >= 0 && released == pressedOption && released != current)
-    {
-        setValue ((float) released / (float) optionCount, true);
-
-        if (callback != nullptr)
-        {
-            callback->beginGesture (this, parameterIndex);
-            callback->valueChanged (this, parameterIndex, getValue());
-            callback->endGesture (this, parameterIndex);
-        }
-    }
+    const bool chosen = released >= 0 && released == pressedOption && released != current;
 
     pressedOption = -1;
     repaint();
+
+    if (! chosen)
+        return;
+
+    setValue ((float) released / (float) optionCount, true);
+    if (callback != nullptr)
+        callOutInTurn ([this] { callback->beginGesture (this, parameterIndex); },
+                       [this] { callback->valueChanged (this, parameterIndex, getValue()); },
+                       [this] { callback->endGesture (this, parameterIndex); });
 }
 
 void RoomSizeSelector::paint (juce::Graphics& g)

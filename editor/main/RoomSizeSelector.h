@@ -20,7 +20,8 @@ public:
         the parameter and the callback its choices go to. */
     void setup (int pressedOption, int optionCount, int index, VTUICallback* newCallback);
 
-    /** The option a value stands for: 0 below 0.3, 1 below 0.6, else 2. */
+    /** The option a value stands for: the room size the processor plays for it
+        (0 below 2/7, 1 below 4/7, else 2). */
     static int optionForValue (float value);
     int getCurrentOption() const { return optionForValue (getValue()); }
     int getPressedOption() const noexcept { return pressedOption; }

@@ -1,6 +1,7 @@
 #include "AmpSimAudioProcessor.h"
 
 #include "dsp/FilterDesignLimits.h"
+#include "engine/processor/DeferredStorage.h"
 #include "engine/processor/HostParameterText.h"
 #include "resources/ResourceLookup.h"
 
@@ -73,7 +74,27 @@ AmpSimAudioProcessor::AmpSimAudioProcessor()
         engineOffer.store (initialEngine);
 }
 
-AmpSimAudioProcessor::~AmpSimAudioProcessor() = default;
+AmpSimAudioProcessor::~AmpSimAudioProcessor()
+{
+    // A host may destroy the processor while its editor is still open. Each open editor
+    // lets go of it now and holds its storage until the editor itself is deleted, since
+    // the framework reaches the processor then; none of them is active from here on.
+    editorLinks.processorGoing();
+    editorBeingDeleted (getActiveEditor());
+}
+
+static_assert (alignof (AmpSimAudioProcessor) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+               "the processor's storage is freed by the plain operator delete");
+
+void* AmpSimAudioProcessor::operator new (std::size_t size)
+{
+    return ::operator new (size);
+}
+
+void AmpSimAudioProcessor::operator delete (void* object) noexcept
+{
+    deferred_storage::freeOrDefer (object);
+}
 
 void AmpSimAudioProcessor::createHostParameters()
 {

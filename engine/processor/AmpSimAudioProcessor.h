@@ -16,6 +16,13 @@
 //   - pedal board: the board's own hand-over; the audio thread pushes the board
 //     parameters at every block start.
 //   - meters, scope ring, model indices, preset fields: atomics.
+//
+// Editors. Every open editor registers its EditorLink: restores on the message thread
+// refresh each of them at once, other restores raise a serial that each editor's timer
+// compares with the last one it showed, and each editor reads the meters through a
+// reader of its own. A host may destroy the processor before it closes the editor: the
+// destructor tells every open editor to let go, and the storage stays until the last
+// of them is gone (DeferredStorage.h).
 #pragma once
 
 #include "engine/ambience/AmbienceReverb.h"
@@ -24,6 +31,7 @@
 #include "engine/cabinet/CabinetResonator.h"
 #include "engine/cabinet/StereoDelayStage.h"
 #include "engine/eq/EQProcessor.h"
+#include "engine/processor/EditorLink.h"
 #include "engine/processor/LatestValueHandOver.h"
 #include "engine/processor/LevelMeter.h"
 #include "engine/processor/MainParameterSpecs.h"
@@ -57,6 +65,10 @@ public:
 
     AmpSimAudioProcessor();
     ~AmpSimAudioProcessor() override;
+
+    /** The storage outlives the object while an open editor still holds it. */
+    static void* operator new (std::size_t size);
+    static void operator delete (void* object) noexcept;
 
     //==============================================================================
     const juce::String getName() const override;
@@ -139,8 +151,14 @@ public:
     //==============================================================================
     // Meters.
 
-    /** {input left, input right, output left, output right} in dB; -100 in all four when
-        no block has ended since the last call. */
+    /** A reader that starts with the next block to end. */
+    MeterReader makeMeterReader() const noexcept { return { LevelMeter::Reader (inputMeter), LevelMeter::Reader (outputMeter) }; }
+
+    /** {input left, input right, output left, output right} in dB: the peaks of the blocks
+        ended since the reader's last call; -100 where no block has ended since. */
+    std::array<float, 4> getMeterLevels (MeterReader& reader, int& numInputs, int& numOutputs);
+
+    /** The same through the processor's own reader (one caller at a time). */
     std::array<float, 4> getMeterLevels (int& numInputs, int& numOutputs);
 
     //==============================================================================
@@ -152,9 +170,15 @@ public:
 
     int getActiveEngineIndex() const noexcept { return activeEngineIndex.load (std::memory_order_relaxed); }
 
-    /** True once after a restore that the open editor must still show (a restore from a
-        thread other than the message thread leaves the refresh to the editor's timer). */
-    bool takeEditorRefreshRequest() noexcept { return editorRefreshPending.exchange (false); }
+    //==============================================================================
+    // Open editors (message thread).
+    void addEditor (EditorLink* editor) { editorLinks.add (editor); }
+    void removeEditor (EditorLink* editor) { editorLinks.remove (editor); }
+
+    /** Counts the restores that open editors must show: an editor whose last shown serial
+        differs refreshes (a restore off the message thread leaves that to its timer). */
+    std::uint64_t getRestoreSerial() const noexcept { return restoreSerial.load (std::memory_order_acquire); }
+
     int getPendingEngineIndex() const noexcept { return pendingEngineIndex.load (std::memory_order_relaxed); }
 
     //==============================================================================
@@ -164,7 +188,6 @@ public:
     int scopeWriteIndex = 0;                         // audio thread only
     ScopeRing scopeBuffer;
     LevelMeter inputMeter, outputMeter;
-    std::atomic<bool> meterDataReady { false };
     SimdBiquad driveFilters[3];
     std::atomic<bool> driveChannel { false };        // the selected model is a drive model
     AlignedArray<Float4> frameBuffer;
@@ -214,10 +237,10 @@ private:
     void processChunk (float* const* channels, int numIn, int numOut, int numSamples) noexcept;
     void writeOutputStage (float* const* channels, int numOut, int numSamples) noexcept;
 
-    /** Brings an open editor up to date after a restore that reached the pedal types: at
-        once on the message thread, else at the editor's next timer tick, so that no
+    /** Brings every open editor up to date after a restore that reached the pedal types:
+        at once on the message thread, else at each editor's next timer tick, so that no
         component is ever touched from the host's state thread. */
-    void refreshEditorAfterRestore();
+    void refreshEditorsAfterRestore();
 
     std::array<juce::AudioParameterFloat*, numHostParameters> hostParameters {};
     std::array<float, numHostParameters> hostDefaults {};
@@ -239,7 +262,9 @@ private:
     std::atomic<int> ampModelLoads { 0 };
 
     std::atomic<bool> preparedToPlay { false };      // blocks may run from now on
-    std::atomic<bool> editorRefreshPending { false };  // a restore the editor has not shown yet
+    std::atomic<std::uint64_t> restoreSerial { 0 };   // restores the open editors must show
+    EditorLinks editorLinks;
+    MeterReader ownMeterReader;                      // getMeterLevels without a reader of its own
 
     // Cabinet hand-over.
     LatestValueHandOver<CabinetRecord> cabinetHandOver;

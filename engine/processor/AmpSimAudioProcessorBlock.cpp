@@ -45,7 +45,7 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     widthSmoother.setTargetForBlock (getHostValue (cabinetStereoParameter), numSamples);
 
     ambience.setDecaySecondsTarget (rowValue (ambienceDecayParameter, getHostValue (ambienceDecayParameter)));
-    ambience.roomSize.store (std::min ((int) (getHostValue (ambienceRoomSizeParameter) * 3.5f), 2),
+    ambience.roomSize.store (ambienceRoomSizeFromKnob (getHostValue (ambienceRoomSizeParameter)),
                              std::memory_order_relaxed);
 
     adoptOfferedEngine();
@@ -90,7 +90,6 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     inputMeter.endBlock();
     outputMeter.endBlock();
-    meterDataReady.store (true, std::memory_order_release);
 }
 
 void AmpSimAudioProcessor::adoptOfferedEngine() noexcept
@@ -230,18 +229,22 @@ void AmpSimAudioProcessor::writeOutputStage (float* const* channels, int numOut,
 }
 
 //==============================================================================
-std::array<float, 4> AmpSimAudioProcessor::getMeterLevels (int& numInputs, int& numOutputs)
+std::array<float, 4> AmpSimAudioProcessor::getMeterLevels (MeterReader& reader, int& numInputs, int& numOutputs)
 {
     numInputs = getTotalNumInputChannels();
     numOutputs = getTotalNumOutputChannels();
 
-    if (! meterDataReady.exchange (false, std::memory_order_acq_rel))
-        return { -100.0f, -100.0f, -100.0f, -100.0f };
-
-    const Float4 in = inputMeter.take();
-    const Float4 out = outputMeter.take();
     const auto db = [] (float level) { return 20.0f * std::log10 (level); };
-    return { db (in.getLane0()), db (in.getLane1()), db (out.getLane0()), db (out.getLane1()) };
+    Float4 in, out;
+    const bool inputEnded = inputMeter.read (reader.input, in);
+    const bool outputEnded = outputMeter.read (reader.output, out);
+    return { inputEnded ? db (in.getLane0()) : -100.0f, inputEnded ? db (in.getLane1()) : -100.0f,
+             outputEnded ? db (out.getLane0()) : -100.0f, outputEnded ? db (out.getLane1()) : -100.0f };
+}
+
+std::array<float, 4> AmpSimAudioProcessor::getMeterLevels (int& numInputs, int& numOutputs)
+{
+    return getMeterLevels (ownMeterReader, numInputs, numOutputs);
 }
 
 } // namespace quelm

@@ -3,7 +3,6 @@
 #include "AmpSimAudioProcessor.h"
 
 #include "engine/processor/FactoryPresetTable.h"
-#include "engine/processor/StateRestoreListener.h"
 #include "engine/processor/StateStream.h"
 #include "resources/ResourceLookup.h"
 
@@ -111,7 +110,7 @@ void AmpSimAudioProcessor::restoreState (const void* data, int size, bool isPres
         presetModified.store (modified);
     }
 
-    refreshEditorAfterRestore();
+    refreshEditorsAfterRestore();
 }
 
 bool AmpSimAudioProcessor::loadFactoryPreset (int category, int index)
@@ -139,21 +138,14 @@ void AmpSimAudioProcessor::reportStateChange()
     updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true).withProgramChanged (true));
 }
 
-void AmpSimAudioProcessor::refreshEditorAfterRestore()
+void AmpSimAudioProcessor::refreshEditorsAfterRestore()
 {
-    // Hosts may restore from a thread of their own; the editor is then left alone and
-    // picks the request up on the message thread.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        if (auto* editor = dynamic_cast<StateRestoreListener*> (getActiveEditor()))
-        {
-            editorRefreshPending.store (false);
-            editor->processorStateRestored();
-            return;
-        }
-    }
+    // Hosts may restore from a thread of their own; the editors are then left alone and
+    // each picks the new serial up on the message thread.
+    restoreSerial.fetch_add (1, std::memory_order_acq_rel);
 
-    editorRefreshPending.store (true);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        editorLinks.forEach ([] (EditorLink& editor) { editor.processorStateRestored(); });
 }
 
 } // namespace quelm

@@ -1,10 +1,13 @@
-// A peak meter that the audio thread feeds and one reader takes over block by block.
+// A peak meter that the audio thread feeds and any number of readers follow.
 //
-// The audio thread keeps the running peak to itself and publishes it at the end of
-// every block; the reader takes the published value and asks for a fresh start. The
-// audio thread honours that request at its next block, and only when nothing newer
-// was published in between, so a taken block is never lost (at worst shown twice).
-// Neither side waits.
+// The audio thread keeps the running peak of a block to itself and, at the end of
+// the block, writes it into a short history of block peaks. A reader remembers how
+// many blocks it has seen and takes the largest peak of the blocks ended since, so
+// readers never take anything from one another and each sees every block (a reader
+// that falls more than historySize blocks behind sees the latest historySize). A
+// block being written during a read may show up one read early; a peak is then
+// shown twice, never lost. Neither side waits, and the audio thread does the same
+// work however many readers there are.
 #pragma once
 
 #include "dsp/Float4.h"
@@ -20,13 +23,25 @@ class LevelMeter
 public:
     static constexpr float floorLevel = 1.0e-5f;   // -100 dB
 
-    // Audio thread -----------------------------------------------------------------
-    /** Starts a block: drops the peak the reader has taken. */
-    void beginBlock() noexcept
+    /** Blocks a reader may fall behind without losing one: 16 ms of 32-sample blocks at
+        192 kHz, with room for a late tick. */
+    static constexpr int historySize = 256;
+
+    /** What one reader has seen so far. A new reader starts with the next block to end. */
+    class Reader
     {
-        if (taken.load (std::memory_order_acquire) == publishedCount)
-            runningLeft = runningRight = floorLevel;
-    }
+    public:
+        Reader() = default;
+        explicit Reader (const LevelMeter& meter) noexcept : blocksSeen (meter.blocksEnded()) {}
+
+    private:
+        friend class LevelMeter;
+        std::uint64_t blocksSeen = 0;
+    };
+
+    // Audio thread -----------------------------------------------------------------
+    /** Starts a block's peak afresh. */
+    void beginBlock() noexcept { runningLeft = runningRight = floorLevel; }
 
     /** peak = max (peak, |x|) for the left and right samples (a NaN never enters). */
     void update (float left, float right) noexcept
@@ -37,45 +52,66 @@ public:
         runningRight = runningRight < r ? r : runningRight;
     }
 
-    /** Publishes the peak so far and marks the block done. */
+    /** Writes the block's peak into the history and counts the block as ended. */
     void endBlock() noexcept
     {
-        peakLeft.store (runningLeft, std::memory_order_relaxed);
-        peakRight.store (runningRight, std::memory_order_relaxed);
-        published.store (++publishedCount, std::memory_order_release);
-        blockDone.store (true, std::memory_order_release);
+        Entry& e = history[endedCount & (historySize - 1)];
+        e.left.store (runningLeft, std::memory_order_relaxed);
+        e.right.store (runningRight, std::memory_order_relaxed);
+        ended.store (++endedCount, std::memory_order_release);
     }
 
-    // Reader -----------------------------------------------------------------------
-    /** When a block has ended since the last take: held = the published peak and the
-        audio thread starts afresh. Returns held (lanes 0 and 1; lanes 2 and 3 are 0). */
-    Float4 take() noexcept
+    // Readers (each its own Reader, any thread) ---------------------------------------
+    /** The largest peak (lanes 0 and 1; lanes 2 and 3 are 0) of the blocks ended since the
+        reader's last read, and true; false and nothing read when no block has ended since. */
+    bool read (Reader& reader, Float4& peak) const noexcept
     {
-        if (blockDone.exchange (false, std::memory_order_acq_rel))
+        const std::uint64_t end = ended.load (std::memory_order_acquire);
+        if (end == reader.blocksSeen)
+            return false;
+
+        const std::uint64_t behind = end - reader.blocksSeen;
+        const std::uint64_t first = end - (behind < (std::uint64_t) historySize ? behind : (std::uint64_t) historySize);
+        float left = floorLevel, right = floorLevel;
+        for (std::uint64_t block = first; block < end; ++block)
         {
-            const std::uint32_t count = published.load (std::memory_order_acquire);
-            heldLeft = peakLeft.load (std::memory_order_relaxed);
-            heldRight = peakRight.load (std::memory_order_relaxed);
-            taken.store (count, std::memory_order_release);
+            const Entry& e = history[block & (historySize - 1)];
+            const float l = e.left.load (std::memory_order_relaxed);
+            const float r = e.right.load (std::memory_order_relaxed);
+            left = left < l ? l : left;
+            right = right < r ? r : right;
         }
-        return getHeld();
+
+        reader.blocksSeen = end;
+        peak = Float4 (left, right, 0.0f, 0.0f);
+        return true;
     }
 
-    Float4 getHeld() const noexcept { return Float4 (heldLeft, heldRight, 0.0f, 0.0f); }
+    /** Blocks ended so far. */
+    std::uint64_t blocksEnded() const noexcept { return ended.load (std::memory_order_acquire); }
 
 private:
+    static_assert ((historySize & (historySize - 1)) == 0, "the history is indexed by a mask");
+
+    struct Entry
+    {
+        std::atomic<float> left { floorLevel }, right { floorLevel };
+    };
+
     // Audio thread only.
     float runningLeft = floorLevel, runningRight = floorLevel;
-    std::uint32_t publishedCount = 0;
+    std::uint64_t endedCount = 0;
 
     // Shared.
-    std::atomic<float> peakLeft { floorLevel }, peakRight { floorLevel };
-    std::atomic<std::uint32_t> published { 0 };
-    std::atomic<std::uint32_t> taken { ~0u };
-    std::atomic<bool> blockDone { true };
+    Entry history[historySize];
+    std::atomic<std::uint64_t> ended { 0 };
+};
 
-    // Reader only.
-    float heldLeft = floorLevel, heldRight = floorLevel;
+/** What one reader of the processor's input and output meters has seen; every editor
+    keeps its own. */
+struct MeterReader
+{
+    LevelMeter::Reader input, output;
 };
 
 } // namespace quelm

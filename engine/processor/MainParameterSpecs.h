@@ -4,6 +4,7 @@
 
 #include "dsp/ParameterSpec.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quelm
@@ -42,5 +43,9 @@ float mainParameterHostDefault (int row) noexcept;
     twice the value. The processor plays them and the editor's pop-up shows them. */
 inline float ampGainFromKnob (float value) noexcept { return std::pow (value, 3.0f) * 8.0f; }
 inline float ampOutputFromKnob (float value) noexcept { return value * 2.0f; }
+
+/** The ambience room size (0, 1 or 2) of a room-size knob value in 0..1: 2/7 and 4/7
+    split it. The processor plays it and the room-size selector shows it. */
+inline int ambienceRoomSizeFromKnob (float value) noexcept { return std::min ((int) (value * 3.5f), 2); }
 
 } // namespace quelm

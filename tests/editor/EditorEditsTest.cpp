@@ -81,6 +81,24 @@ TEST_F (EditorEditsTest, RoomSizeChoiceIsOneGesture)
     EXPECT_TRUE (processor->presetModified.load());
 }
 
+TEST_F (EditorEditsTest, RoomSizeSelectorShowsTheRoomThatPlays)
+{
+    processor->prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+
+    // Automation between the selector's own choices, on both sides of each split.
+    for (float value : { 0.0f, 0.28f, 0.29f, 0.3f, 1.0f / 3.0f, 0.57f, 0.58f, 0.6f, 2.0f / 3.0f, 1.0f })
+    {
+        setHostValue (layout::roomSizeParameter, value);
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+        editor->timerCallback();
+
+        EXPECT_EQ (editor->getRoomSizeSelector().getCurrentOption(), processor->ambience.roomSize.load()) << value;
+    }
+}
+
 TEST_F (EditorEditsTest, PickerChoiceLoadsTheCabinetAndMarksThePreset)
 {
     auto& list = editor->getCabinetList();

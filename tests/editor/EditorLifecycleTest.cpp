@@ -1,8 +1,10 @@
 // Opening and closing the editor many times while audio plays: the meters and the
-// scope read what the audio thread writes, and nothing stays behind.
+// scope read what the audio thread writes, every open editor sees the levels, nothing
+// stays behind, and a processor destroyed before its editor is let go of at once.
 
 #include "EditorTestSupport.h"
 
+#include "engine/processor/DeferredStorage.h"
 #include "widgets/SharedFonts.h"
 
 #include <malloc.h>
@@ -83,6 +85,24 @@ TEST_F (EditorTest, MetersAndScopeShowWhatPlays)
     EXPECT_EQ (e.getStereoScope().getPointCount(), 256);
 }
 
+TEST_F (EditorTest, EveryOpenEditorShowsTheLevels)
+{
+    auto& first = openEditor();
+    AmpSimAudioProcessorEditor second (*processor);
+    {
+        AudioThread audio (*processor);
+        audio.waitForBlocks (8);
+        first.timerCallback();
+        second.timerCallback();
+    }
+
+    for (auto* e : { &first, &second })
+    {
+        EXPECT_GT (e->getInputMeters().getLevelDb(), -40.0f);
+        EXPECT_GT (e->getOutputMeters().getLevelDb(), -99.0f);
+    }
+}
+
 TEST_F (EditorTest, ClosesWithEveryOverlayOpen)
 {
     auto& e = openEditor();
@@ -130,6 +150,41 @@ TEST_F (EditorTest, FiftyOpenAndCloseCyclesWhileAudioPlaysLeaveNothingBehind)
     EXPECT_EQ (SharedFonts::instance(), nullptr);
     EXPECT_EQ (processor->getActiveEditor(), nullptr);
     EXPECT_GT (audio.blocksPlayed(), 50);
+}
+
+TEST (EditorTeardown, ProcessorDestroyedBeforeItsEditorIsLetGoOfAtOnce)
+{
+    // As a host that releases the plug-in before it closes the editor.
+    auto processor = std::make_unique<AmpSimAudioProcessor>();
+    const void* storage = processor.get();
+    std::unique_ptr<AmpSimAudioProcessorEditor> editor (
+        static_cast<AmpSimAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+    editor->getAmbienceList().revealToggled();
+    Mouse::clickCentre (*editor->getPedalBoardView().getSlotView (2));
+
+    processor.reset();
+
+    EXPECT_FALSE (editor->hasProcessor());
+    EXPECT_FALSE (editor->isTimerRunning());
+    EXPECT_FALSE (editor->getAmbienceList().isOpen());
+    EXPECT_EQ (editor->getPedalBoardView().getSlotView (2), nullptr);
+    EXPECT_TRUE (deferred_storage::isWaiting (storage));
+
+    // Every way into the processor now comes to nothing (a sanitizer build sees any read).
+    editor->timerCallback();
+    editor->processorStateRestored();
+    Mouse::drag (editor->getKnob (0), { 50.0f, 50.0f }, { 50.0f, 30.0f });
+    Mouse::clickCentre (editor->getCleanDriveSwitch());
+    Mouse::clickCentre (editor->getRoomSizeSelector());
+    editor->itemSelected (1, 3);
+    editor->presetChosen (2, 1);
+    editor->getPresetBrowser().nextPreset();
+    editor->showBrowser();
+    EXPECT_TRUE (editor->createComponentSnapshot (editor->getLocalBounds()).isValid());
+
+    editor.reset();
+    EXPECT_FALSE (deferred_storage::isWaiting (storage));
+    EXPECT_EQ (SharedFonts::instance(), nullptr);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // A state restored while the editor is open: shown at once when the restore runs on
-// the message thread, at the next tick when the host restores from a thread of its own.
+// the message thread, at the next tick when the host restores from a thread of its own,
+// by every editor open on the processor, also when it lands inside the editor's own.
 
 #include "EditorTestSupport.h"
 
 #include "editor/layout/EditorLayout.h"
+#include "engine/processor/FactoryPresetTable.h"
 
 #include <thread>
 
@@ -88,6 +90,121 @@ TEST_F (EditorTest, RestoreBeforeTheEditorOpensIsShownByTheEditor)
     hostThread.join();
 
     expectShowsOtherState (openEditor());
+}
+
+TEST_F (EditorTest, EveryOpenEditorShowsARestore)
+{
+    // The framework's wrappers open one editor, but direct callers may open more.
+    auto& first = openEditor();
+    AmpSimAudioProcessorEditor second (*processor);
+    const auto state = otherState();
+
+    std::thread hostThread ([&] { processor->setStateInformation (state.getData(), (int) state.getSize()); });
+    hostThread.join();
+
+    // One editor's tick leaves the other's refresh to its own tick.
+    first.timerCallback();
+    second.timerCallback();
+    expectShowsOtherState (first);
+    expectShowsOtherState (second);
+
+    // A restore on the message thread reaches both at once.
+    processor->loadFactoryPreset (0, 0);
+    for (auto* e : { &first, &second })
+        EXPECT_EQ (e->getPresetBrowser().getCurrentCategory(), 0);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    expectShowsOtherState (first);
+    expectShowsOtherState (second);
+}
+
+/** A host restore that lands in the middle of another restore: at the first host value
+    that restore sets. (On the message thread: the framework holds its listener locks
+    here, so a restore from another thread could not get in until this returns.) */
+class RestoreInsideARestore : public juce::AudioProcessorListener
+{
+public:
+    RestoreInsideARestore (AmpSimAudioProcessor& p, const juce::MemoryBlock& s) : processor (p), state (s) {}
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        if (landed)
+            return;
+
+        landed = true;
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    bool landed = false;
+
+private:
+    AmpSimAudioProcessor& processor;
+    const juce::MemoryBlock& state;
+};
+
+TEST_F (EditorTest, HostRestoreLandingInsideAPresetClickLeavesTheBrowserShowingWhatTheProcessorHolds)
+{
+    auto& e = openEditor();
+    auto& browser = e.getPresetBrowser();
+    const auto state = otherState();   // preset 3 of category 2, modified
+
+    // Browse category 5 and click its second preset: the click's own restore meets the
+    // host's, whose preset category differs from the browsed one, so the refresh rebuilds
+    // the preset rows, the clicked one among them, inside that row's click.
+    e.showBrowser();
+    Mouse::clickCentre (*browser.getCategoryList().getRow (5));
+    ASSERT_EQ (browser.getBrowsedCategory(), 5);
+    const juce::Component::SafePointer<VTPresetListButton> clicked (browser.getPresetList().getRow (1));
+
+    RestoreInsideARestore host (*processor, state);
+    processor->addListener (&host);
+    Mouse::clickCentre (*clicked);
+    processor->removeListener (&host);
+
+    ASSERT_TRUE (host.landed);
+    EXPECT_EQ (clicked.getComponent(), nullptr);
+    e.timerCallback();
+
+    const int category = processor->presetCategory.load(), preset = processor->presetIndex.load();
+    EXPECT_EQ (browser.getCurrentCategory(), category);
+    EXPECT_EQ (browser.getCurrentPreset(), preset);
+    EXPECT_EQ (browser.getPresetBar().getText(),
+               (processor->presetModified.load() ? "* " : "") + juce::String (presetDisplayNames[category][preset]));
+    EXPECT_EQ (browser.getParentComponent(), nullptr);
+}
+
+TEST_F (EditorTest, RestoreInTheMiddleOfAPedalKnobEditEndsItsGesture)
+{
+    auto& e = openEditor();
+    const auto state = otherState();   // a tremolo in slot 1
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    HostRecorder host;
+    processor->addListener (&host);
+
+    auto* knob = e.getPedalBoardView().getPedalView (1)->getKnob (0);
+    ASSERT_NE (knob, nullptr);
+    const juce::Component::SafePointer<juce::Component> held (knob);
+    const auto centre = knob->getLocalBounds().toFloat().getCentre();
+    Mouse::press (*knob, centre);
+    knob->mouseDrag (Mouse::at (*knob, centre.translated (0.0f, -10.0f), centre, true));
+    ASSERT_TRUE (e.getValuePopup().isShown());
+
+    // The restore rebuilds the pedal views: the held knob goes before its release.
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    processor->removeListener (&host);
+
+    EXPECT_EQ (held.getComponent(), nullptr);
+    const int index = firstBoardParameter + PedalBoardView::knobsPerSlot;
+    int begun = 0, ended = 0;
+    for (const auto& event : host.events)
+    {
+        begun += event.kind == 'b' && event.index == index;
+        ended += event.kind == 'e' && event.index == index;
+    }
+    EXPECT_EQ (begun, 1);
+    EXPECT_EQ (ended, 1);
+    EXPECT_FALSE (e.getValuePopup().isShown());
 }
 
 } // namespace

@@ -134,11 +134,13 @@ protected:
 
 TEST_F (RoomSizeSelectorTest, OptionsFollowTheValue)
 {
-    EXPECT_EQ (RoomSizeSelector::optionForValue (0.0f), 0);
-    EXPECT_EQ (RoomSizeSelector::optionForValue (0.29f), 0);
-    EXPECT_EQ (RoomSizeSelector::optionForValue (0.3f), 1);
-    EXPECT_EQ (RoomSizeSelector::optionForValue (1.0f / 3.0f), 1);
-    EXPECT_EQ (RoomSizeSelector::optionForValue (0.6f), 2);
+    // The processor's split at 2/7 and 4/7; the selector's own choices 0, 1/3 and 2/3
+    // land in the middle of theirs, and values outside 0..1 read as the nearer end.
+    const std::pair<float, int> cases[] = { { 0.0f, 0 }, { 0.28f, 0 }, { 0.29f, 1 }, { 1.0f / 3.0f, 1 }, { 0.57f, 1 },
+                                            { 0.58f, 2 }, { 2.0f / 3.0f, 2 }, { 1.0f, 2 }, { -0.5f, 0 }, { 1.5f, 2 } };
+    for (auto [value, option] : cases)
+        EXPECT_EQ (RoomSizeSelector::optionForValue (value), option) << value;
+
     EXPECT_EQ (selector.getOptionBounds (0), juce::Rectangle<float> (36.0f, 0.0f, 72.0f, 86.0f));
     EXPECT_EQ (selector.getOptionBounds (2), juce::Rectangle<float> (0.0f, 70.0f, 36.0f, 45.0f));
 }
