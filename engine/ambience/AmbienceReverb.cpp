@@ -237,6 +237,64 @@ void AmbienceReverb::switchRoomSize (int size) noexcept
         beginLineClear();
 }
 
+void AmbienceReverb::followRoomSizeRequest() noexcept
+{
+    const int requestedRoom = std::min (std::max (roomSize.load (std::memory_order_relaxed), 0), numRoomSizes - 1);
+
+    if (requestedRoom != lastRoomSize)
+    {
+        lastRoomSize = requestedRoom;
+        switchRoomSize (requestedRoom);
+    }
+}
+
+//==============================================================================
+void AmbienceReverb::rest (int numSamples) noexcept
+{
+    if (! linesReady || numSamples <= 0)
+        return;
+
+    adoptRequestedTargets();
+    settleSmoothedValues();
+    followRoomSizeRequest();
+
+    if (! linesSilent)
+    {
+        beginLineClear();
+        clearLinesFor (numSamples);
+    }
+}
+
+void AmbienceReverb::settleSmoothedValues() noexcept
+{
+    const auto settle = [] (ParamSmoother& s)
+    {
+        const bool ramping = s.isRamping();
+        s.current = s.target;
+        s.countdown = 0;
+        return ramping;
+    };
+
+    // The pre-delay moves at once: the lines it reads are being cleared anyway.
+    if (settle (preDelayMs))
+    {
+        preDelay.fadeCountdown = 0;
+        preDelay.setDelayImmediately (Float4 (preDelaySamplesFor (preDelayMs.target)));
+    }
+    if (settle (decaySeconds))
+        setDecay (Float4 (decaySeconds.target));
+    if (settle (dampingHz))
+        setDamping (Float4 (dampingHz.target));
+    if (settle (modRateHz))
+        setModRate (Float4 (modRateHz.target));
+    if (settle (modDepth))
+        applyModDepth (modDepth.target);
+    if (settle (spread))
+        applySpread (Float4 (spread.target));
+    settle (diffusion);
+    settle (earlyLateMix);
+}
+
 // Clearing every line at once takes longer than a short block lasts at high rates. The
 // lines are cleared a share per block instead, and nothing runs through them meanwhile:
 // what is already zero stays zero, so a clear in progress simply goes on after another

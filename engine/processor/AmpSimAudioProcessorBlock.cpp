@@ -174,7 +174,7 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     }
 
     float* wet[2] = { wetLeft, wetRight };
-    ambience.process (wet, n, numOut);
+    runAmbience (wet, numOut, n);
 
     if (numOut > 1)
     {
@@ -195,6 +195,17 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     }
 
     writeOutputStage (channels, numOut, n);
+}
+
+void AmpSimAudioProcessor::runAmbience (float* const* wet, int numOut, int n) noexcept
+{
+    // While the mix is 0 and stays there, nothing of the reverb is heard: it rests instead
+    // (the mix then takes the dry signal, which the wet buffers still hold), and clears its
+    // lines meanwhile, so that it starts from silence when the mix rises again.
+    if (! mixSmoother.isRamping() && mixSmoother.target == 0.0f)
+        ambience.rest (n);
+    else
+        ambience.process (wet, n, numOut);
 }
 
 void AmpSimAudioProcessor::writeOutputStage (float* const* channels, int numOut, int n) noexcept
