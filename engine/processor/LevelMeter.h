@@ -31,10 +31,22 @@ public:
     /** peak = max (peak, |x|) for the left and right samples (a NaN never enters). */
     void update (float left, float right) noexcept
     {
-        const float l = left < 0.0f ? -left : left;
-        const float r = right < 0.0f ? -right : right;
-        runningLeft = runningLeft < l ? l : runningLeft;
-        runningRight = runningRight < r ? r : runningRight;
+        runningLeft = raisedPeak (runningLeft, left);
+        runningRight = raisedPeak (runningRight, right);
+    }
+
+    /** update for n samples; no right channel (null) meters 0 there. */
+    void updateRun (const float* left, const float* right, int n) noexcept
+    {
+        // On copies held in registers: the samples could alias the running peaks.
+        float peakL = runningLeft, peakR = runningRight;
+        for (int i = 0; i < n; ++i)
+        {
+            peakL = raisedPeak (peakL, left[i]);
+            peakR = raisedPeak (peakR, right != nullptr ? right[i] : 0.0f);
+        }
+        runningLeft = peakL;
+        runningRight = peakR;
     }
 
     /** Publishes the peak so far and marks the block done. */
@@ -64,6 +76,12 @@ public:
     Float4 getHeld() const noexcept { return Float4 (heldLeft, heldRight, 0.0f, 0.0f); }
 
 private:
+    static float raisedPeak (float peak, float x) noexcept
+    {
+        const float magnitude = x < 0.0f ? -x : x;
+        return peak < magnitude ? magnitude : peak;
+    }
+
     // Audio thread only.
     float runningLeft = floorLevel, runningRight = floorLevel;
     std::uint32_t publishedCount = 0;
