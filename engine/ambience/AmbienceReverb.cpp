@@ -1,5 +1,7 @@
 #include "AmbienceReverb.h"
 
+#include "dsp/CpuFeatures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -167,13 +169,7 @@ void AmbienceReverb::prepare (float newSampleRate)
 
 bool AmbienceReverb::supportsAvx() noexcept
 {
-#if defined (__GNUC__) && (defined (__x86_64__) || defined (__i386__))
-    // Also false where the operating system does not keep the 256-bit registers.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-#else
-    return false;
-#endif
+    return processorHasAvx2();
 }
 
 bool AmbienceReverb::selectPath (Path p) noexcept
