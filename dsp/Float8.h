@@ -16,6 +16,8 @@
 
 #include <immintrin.h>
 
+#include "VectorMathSteps.h"
+
 namespace quelm
 {
 #ifdef __AVX2__
@@ -85,76 +87,43 @@ struct alignas (32) Float8
     static __m256 greaterOrEqual (Float8 a, Float8 b) noexcept { return _mm256_cmp_ps (a.v, b.v, _CMP_GE_OS); }
 
 #ifdef __AVX2__
-    /** simdExp on eight lanes, step for step. */
-    static Float8 exp (Float8 in) noexcept
-    {
-        __m256 x = _mm256_min_ps (in.v, _mm256_set1_ps (88.37626f));
-        x = _mm256_max_ps (x, _mm256_set1_ps (-88.37626f));
-
-        const __m256 fx = _mm256_add_ps (_mm256_mul_ps (x, _mm256_set1_ps (1.442695f)), _mm256_set1_ps (0.5f));
-        __m256 t = _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (fx));
-        t = _mm256_sub_ps (t, _mm256_and_ps (_mm256_cmp_ps (t, fx, _CMP_GT_OS), _mm256_set1_ps (1.0f)));
-
-        x = _mm256_sub_ps (x, _mm256_mul_ps (t, _mm256_set1_ps (0.693359375f)));
-        x = _mm256_sub_ps (x, _mm256_mul_ps (t, _mm256_set1_ps (-0.00021219444f)));
-        const __m256 z = _mm256_mul_ps (x, x);
-
-        __m256 y = _mm256_set1_ps (0.00019875691f);
-        y = mulAdd (y, x, 0.0013981999f);
-        y = mulAdd (y, x, 0.008333452f);
-        y = mulAdd (y, x, 0.041665796f);
-        y = mulAdd (y, x, 0.16666666f);
-        y = mulAdd (y, x, 0.5f);
-        y = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (y, z), x), _mm256_set1_ps (1.0f));
-
-        const __m256i exponent = _mm256_slli_epi32 (_mm256_add_epi32 (_mm256_cvttps_epi32 (t), _mm256_set1_epi32 (127)), 23);
-        return _mm256_mul_ps (y, _mm256_castsi256_ps (exponent));
-    }
-
-    /** simdLog on eight lanes, step for step. */
-    static Float8 log (Float8 in) noexcept
-    {
-        const __m256 invalid = _mm256_cmp_ps (in.v, _mm256_setzero_ps(), _CMP_LE_OS);
-        __m256 x = _mm256_max_ps (in.v, _mm256_castsi256_ps (_mm256_set1_epi32 (0x00800000)));
-
-        const __m256i bits = _mm256_castps_si256 (x);
-        __m256 e = _mm256_cvtepi32_ps (_mm256_sub_epi32 (_mm256_srli_epi32 (bits, 23), _mm256_set1_epi32 (127)));
-        e = _mm256_add_ps (e, _mm256_set1_ps (1.0f));
-
-        const __m256i mantissaBits = _mm256_or_si256 (_mm256_and_si256 (bits, _mm256_set1_epi32 ((int) 0x807fffff)),
-                                                      _mm256_set1_epi32 (0x3f000000));
-        const __m256 m = _mm256_castsi256_ps (mantissaBits);
-
-        const __m256 below = _mm256_cmp_ps (m, _mm256_set1_ps (0.70710677f), _CMP_LT_OS);
-        e = _mm256_sub_ps (e, _mm256_and_ps (below, _mm256_set1_ps (1.0f)));
-        const __m256 mMinusOne = _mm256_sub_ps (m, _mm256_set1_ps (1.0f));
-        x = select (below, _mm256_add_ps (mMinusOne, m), mMinusOne).v;
-
-        const __m256 z = _mm256_mul_ps (x, x);
-        __m256 y = _mm256_set1_ps (0.070376836f);
-        y = mulAdd (y, x, -0.1151461f);
-        y = mulAdd (y, x, 0.116769984f);
-        y = mulAdd (y, x, -0.12420141f);
-        y = mulAdd (y, x, 0.14249323f);
-        y = mulAdd (y, x, -0.16668057f);
-        y = mulAdd (y, x, 0.20000714f);
-        y = mulAdd (y, x, -0.24999994f);
-        y = mulAdd (y, x, 0.3333333f);
-        y = _mm256_mul_ps (_mm256_mul_ps (y, x), z);
-
-        y = _mm256_add_ps (y, _mm256_mul_ps (e, _mm256_set1_ps (-0.00021219444f)));
-        y = _mm256_sub_ps (y, _mm256_mul_ps (_mm256_set1_ps (0.5f), z));
-        const __m256 result = _mm256_add_ps (_mm256_add_ps (y, x), _mm256_mul_ps (e, _mm256_set1_ps (0.693359375f)));
-        return _mm256_or_ps (result, invalid);
-    }
-#endif
+    /** simdExp and simdLog on eight lanes, step for step. */
+    static Float8 exp (Float8 x) noexcept { return detail::vectorExp<Avx2Ops> (x.v); }
+    static Float8 log (Float8 x) noexcept { return detail::vectorLog<Avx2Ops> (x.v); }
 
 private:
-    /** a × b rounded, then + c rounded (as simdMulAdd). */
-    static __m256 mulAdd (__m256 a, __m256 b, float c) noexcept
+    /** The eight-lane operations of the exponential's and logarithm's steps (VectorMathSteps.h). */
+    struct Avx2Ops
     {
-        return _mm256_add_ps (_mm256_mul_ps (a, b), _mm256_set1_ps (c));
-    }
+        using Vec = __m256;
+        using Int = __m256i;
+
+        static Vec splat (float s) { return _mm256_set1_ps (s); }
+        static Vec add (Vec a, Vec b) { return _mm256_add_ps (a, b); }
+        static Vec sub (Vec a, Vec b) { return _mm256_sub_ps (a, b); }
+        static Vec mul (Vec a, Vec b) { return _mm256_mul_ps (a, b); }
+        static Vec min (Vec a, Vec b) { return _mm256_min_ps (a, b); }
+        static Vec max (Vec a, Vec b) { return _mm256_max_ps (a, b); }
+        static Vec bitAnd (Vec a, Vec b) { return _mm256_and_ps (a, b); }
+        static Vec bitOr (Vec a, Vec b) { return _mm256_or_ps (a, b); }
+        static Vec greater (Vec a, Vec b) { return _mm256_cmp_ps (a, b, _CMP_GT_OS); }
+        static Vec less (Vec a, Vec b) { return _mm256_cmp_ps (a, b, _CMP_LT_OS); }
+        static Vec lessOrEqual (Vec a, Vec b) { return _mm256_cmp_ps (a, b, _CMP_LE_OS); }
+        static Vec select (Vec mask, Vec ifTrue, Vec ifFalse) { return Float8::select (mask, ifTrue, ifFalse).v; }
+        static Int truncate (Vec x) { return _mm256_cvttps_epi32 (x); }
+        static Vec toFloat (Int i) { return _mm256_cvtepi32_ps (i); }
+        static Vec exponentBits (Int t) { return _mm256_castsi256_ps (_mm256_slli_epi32 (_mm256_add_epi32 (t, _mm256_set1_epi32 (127)), 23)); }
+        static Vec smallestNormal() { return _mm256_castsi256_ps (_mm256_set1_epi32 (0x00800000)); }
+
+        static void splitExponent (Vec x, Vec& m, Vec& e)
+        {
+            const Int bits = _mm256_castps_si256 (x);
+            e = _mm256_cvtepi32_ps (_mm256_sub_epi32 (_mm256_srli_epi32 (bits, 23), _mm256_set1_epi32 (127)));
+            m = _mm256_castsi256_ps (_mm256_or_si256 (_mm256_and_si256 (bits, _mm256_set1_epi32 ((int) 0x807fffff)),
+                                                      _mm256_set1_epi32 (0x3f000000)));
+        }
+    };
+#endif
 };
 
 static_assert (sizeof (Float8) == 32 && alignof (Float8) == 32, "Float8 must be one 32-byte vector");
