@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <emmintrin.h>
 
+#include "VectorMathSteps.h"
+
 namespace quelm
 {
 
@@ -106,70 +108,51 @@ inline SimdVec simdSelect (SimdVec mask, SimdVec ifTrue, SimdVec ifFalse)
 //==============================================================================
 // Transcendentals. Each step is one rounded single-precision operation.
 
-inline SimdVec simdExp (SimdVec x)
+namespace detail
 {
-    // min first: it returns the bound for a NaN lane, so NaN becomes the upper bound.
-    x = _mm_min_ps (x, _mm_set1_ps (88.37626f));
-    x = _mm_max_ps (x, _mm_set1_ps (-88.37626f));
+    /** The SSE2 operations of the exponential's and logarithm's steps (VectorMathSteps.h). */
+    struct Sse2Ops
+    {
+        using Vec = SimdVec;
+        using Int = __m128i;
 
-    const SimdVec fx = _mm_add_ps (_mm_mul_ps (x, _mm_set1_ps (1.442695f)), _mm_set1_ps (0.5f));
-    SimdVec t = _mm_cvtepi32_ps (_mm_cvttps_epi32 (fx));
-    t = _mm_sub_ps (t, _mm_and_ps (_mm_cmpgt_ps (t, fx), _mm_set1_ps (1.0f)));
+        static Vec splat (float s) { return _mm_set1_ps (s); }
+        static Vec add (Vec a, Vec b) { return _mm_add_ps (a, b); }
+        static Vec sub (Vec a, Vec b) { return _mm_sub_ps (a, b); }
+        static Vec mul (Vec a, Vec b) { return _mm_mul_ps (a, b); }
+        static Vec min (Vec a, Vec b) { return _mm_min_ps (a, b); }
+        static Vec max (Vec a, Vec b) { return _mm_max_ps (a, b); }
+        static Vec bitAnd (Vec a, Vec b) { return _mm_and_ps (a, b); }
+        static Vec bitOr (Vec a, Vec b) { return _mm_or_ps (a, b); }
+        static Vec greater (Vec a, Vec b) { return _mm_cmpgt_ps (a, b); }
+        static Vec less (Vec a, Vec b) { return _mm_cmplt_ps (a, b); }
+        static Vec lessOrEqual (Vec a, Vec b) { return _mm_cmple_ps (a, b); }
+        static Vec select (Vec mask, Vec ifTrue, Vec ifFalse) { return simdSelect (mask, ifTrue, ifFalse); }
+        static Int truncate (Vec x) { return _mm_cvttps_epi32 (x); }
+        static Vec toFloat (Int i) { return _mm_cvtepi32_ps (i); }
 
-    x = _mm_sub_ps (x, _mm_mul_ps (t, _mm_set1_ps (0.693359375f)));
-    x = _mm_sub_ps (x, _mm_mul_ps (t, _mm_set1_ps (-0.00021219444f)));
-    const SimdVec z = _mm_mul_ps (x, x);
+        /** 2^t for whole t, from its exponent bits. */
+        static Vec exponentBits (Int t) { return _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (t, _mm_set1_epi32 (127)), 23)); }
 
-    SimdVec y = _mm_set1_ps (0.00019875691f);
-    y = simdMulAdd (y, x, _mm_set1_ps (0.0013981999f));
-    y = simdMulAdd (y, x, _mm_set1_ps (0.008333452f));
-    y = simdMulAdd (y, x, _mm_set1_ps (0.041665796f));
-    y = simdMulAdd (y, x, _mm_set1_ps (0.16666666f));
-    y = simdMulAdd (y, x, _mm_set1_ps (0.5f));
-    y = _mm_add_ps (simdMulAdd (y, z, x), _mm_set1_ps (1.0f));
+        static Vec smallestNormal() { return _mm_castsi128_ps (_mm_set1_epi32 (0x00800000)); }
 
-    const __m128i exponent = _mm_slli_epi32 (_mm_add_epi32 (_mm_cvttps_epi32 (t), _mm_set1_epi32 (127)), 23);
-    return _mm_mul_ps (y, _mm_castsi128_ps (exponent));
+        /** x = m × 2^(e + 1), m in [0.5, 1), for normal positive x. */
+        static void splitExponent (Vec x, Vec& m, Vec& e)
+        {
+            const Int bits = _mm_castps_si128 (x);
+            e = _mm_cvtepi32_ps (_mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (127)));
+            m = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 ((int) 0x807fffff)),
+                                                _mm_set1_epi32 (0x3f000000)));
+        }
+    };
 }
+
+inline SimdVec simdExp (SimdVec x) { return detail::vectorExp<detail::Sse2Ops> (x); }
 
 inline SimdVec simdExpByValue (SimdVec x) { return simdExp (x); }
 
 /** ln x; lanes with x <= 0 give a NaN, a NaN lane gives ln of the smallest normal. */
-inline SimdVec simdLog (SimdVec x)
-{
-    const SimdVec invalid = _mm_cmple_ps (x, _mm_setzero_ps());
-    x = _mm_max_ps (x, _mm_castsi128_ps (_mm_set1_epi32 (0x00800000)));   // NaN lane -> bound
-
-    const __m128i bits = _mm_castps_si128 (x);
-    SimdVec e = _mm_cvtepi32_ps (_mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (127)));
-    e = _mm_add_ps (e, _mm_set1_ps (1.0f));
-
-    const __m128i mantissaBits = _mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 ((int) 0x807fffff)),
-                                               _mm_set1_epi32 (0x3f000000));
-    const SimdVec m = _mm_castsi128_ps (mantissaBits);
-
-    const SimdVec below = _mm_cmplt_ps (m, _mm_set1_ps (0.70710677f));
-    e = _mm_sub_ps (e, _mm_and_ps (below, _mm_set1_ps (1.0f)));
-    const SimdVec mMinusOne = _mm_sub_ps (m, _mm_set1_ps (1.0f));
-    x = simdSelect (below, _mm_add_ps (mMinusOne, m), mMinusOne);
-
-    const SimdVec z = _mm_mul_ps (x, x);
-    SimdVec y = _mm_set1_ps (0.070376836f);
-    y = simdMulAdd (y, x, _mm_set1_ps (-0.1151461f));
-    y = simdMulAdd (y, x, _mm_set1_ps (0.116769984f));
-    y = simdMulAdd (y, x, _mm_set1_ps (-0.12420141f));
-    y = simdMulAdd (y, x, _mm_set1_ps (0.14249323f));
-    y = simdMulAdd (y, x, _mm_set1_ps (-0.16668057f));
-    y = simdMulAdd (y, x, _mm_set1_ps (0.20000714f));
-    y = simdMulAdd (y, x, _mm_set1_ps (-0.24999994f));
-    y = simdMulAdd (y, x, _mm_set1_ps (0.3333333f));
-    y = _mm_mul_ps (_mm_mul_ps (y, x), z);
-
-    y = _mm_add_ps (y, _mm_mul_ps (e, _mm_set1_ps (-0.00021219444f)));
-    y = _mm_sub_ps (y, _mm_mul_ps (_mm_set1_ps (0.5f), z));
-    const SimdVec result = _mm_add_ps (_mm_add_ps (y, x), _mm_mul_ps (e, _mm_set1_ps (0.693359375f)));
-    return _mm_or_ps (result, invalid);   // all bits set: NaN
-}
+inline SimdVec simdLog (SimdVec x) { return detail::vectorLog<detail::Sse2Ops> (x); }
 
 /** exp (log (a) × b); the exponential's clamp applies to the product. */
 inline SimdVec simdPow (SimdVec a, SimdVec b) { return simdExp (_mm_mul_ps (simdLog (a), b)); }

@@ -16,6 +16,8 @@
 
 #include <immintrin.h>
 
+#include "VectorMathSteps.h"
+
 namespace quelm
 {
 #ifdef __AVX2__
@@ -64,6 +66,64 @@ struct alignas (32) Float8
     }
 
     static Float8 bitXor (Float8 a, Float8 b) noexcept { return _mm256_xor_ps (a.v, b.v); }
+
+    friend Float8 operator/ (Float8 a, Float8 b) noexcept { return _mm256_div_ps (a.v, b.v); }
+
+    static Float8 max (Float8 a, Float8 b) noexcept { return _mm256_max_ps (a.v, b.v); }
+    static Float8 sqrt (Float8 x) noexcept { return _mm256_sqrt_ps (x.v); }
+
+    /** 0 − x, so both zeros give +0 (as Float4::negate). */
+    static Float8 negate (Float8 x) noexcept { return _mm256_sub_ps (_mm256_setzero_ps(), x.v); }
+
+    /** Lanes where the mask is set take ifTrue (as simdSelect). */
+    static Float8 select (__m256 mask, Float8 ifTrue, Float8 ifFalse) noexcept
+    {
+        return _mm256_or_ps (_mm256_and_ps (mask, ifTrue.v), _mm256_andnot_ps (mask, ifFalse.v));
+    }
+
+    // The comparisons of Float4's assignIf family; NaN compares false.
+    static __m256 less (Float8 a, Float8 b) noexcept { return _mm256_cmp_ps (a.v, b.v, _CMP_LT_OS); }
+    static __m256 lessOrEqual (Float8 a, Float8 b) noexcept { return _mm256_cmp_ps (a.v, b.v, _CMP_LE_OS); }
+    static __m256 greaterOrEqual (Float8 a, Float8 b) noexcept { return _mm256_cmp_ps (a.v, b.v, _CMP_GE_OS); }
+
+#ifdef __AVX2__
+    /** simdExp and simdLog on eight lanes, step for step. */
+    static Float8 exp (Float8 x) noexcept { return detail::vectorExp<Avx2Ops> (x.v); }
+    static Float8 log (Float8 x) noexcept { return detail::vectorLog<Avx2Ops> (x.v); }
+
+private:
+    /** The eight-lane operations of the exponential's and logarithm's steps (VectorMathSteps.h). */
+    struct Avx2Ops
+    {
+        using Vec = __m256;
+        using Int = __m256i;
+
+        static Vec splat (float s) { return _mm256_set1_ps (s); }
+        static Vec add (Vec a, Vec b) { return _mm256_add_ps (a, b); }
+        static Vec sub (Vec a, Vec b) { return _mm256_sub_ps (a, b); }
+        static Vec mul (Vec a, Vec b) { return _mm256_mul_ps (a, b); }
+        static Vec min (Vec a, Vec b) { return _mm256_min_ps (a, b); }
+        static Vec max (Vec a, Vec b) { return _mm256_max_ps (a, b); }
+        static Vec bitAnd (Vec a, Vec b) { return _mm256_and_ps (a, b); }
+        static Vec bitOr (Vec a, Vec b) { return _mm256_or_ps (a, b); }
+        static Vec greater (Vec a, Vec b) { return _mm256_cmp_ps (a, b, _CMP_GT_OS); }
+        static Vec less (Vec a, Vec b) { return _mm256_cmp_ps (a, b, _CMP_LT_OS); }
+        static Vec lessOrEqual (Vec a, Vec b) { return _mm256_cmp_ps (a, b, _CMP_LE_OS); }
+        static Vec select (Vec mask, Vec ifTrue, Vec ifFalse) { return Float8::select (mask, ifTrue, ifFalse).v; }
+        static Int truncate (Vec x) { return _mm256_cvttps_epi32 (x); }
+        static Vec toFloat (Int i) { return _mm256_cvtepi32_ps (i); }
+        static Vec exponentBits (Int t) { return _mm256_castsi256_ps (_mm256_slli_epi32 (_mm256_add_epi32 (t, _mm256_set1_epi32 (127)), 23)); }
+        static Vec smallestNormal() { return _mm256_castsi256_ps (_mm256_set1_epi32 (0x00800000)); }
+
+        static void splitExponent (Vec x, Vec& m, Vec& e)
+        {
+            const Int bits = _mm256_castps_si256 (x);
+            e = _mm256_cvtepi32_ps (_mm256_sub_epi32 (_mm256_srli_epi32 (bits, 23), _mm256_set1_epi32 (127)));
+            m = _mm256_castsi256_ps (_mm256_or_si256 (_mm256_and_si256 (bits, _mm256_set1_epi32 ((int) 0x807fffff)),
+                                                      _mm256_set1_epi32 (0x3f000000)));
+        }
+    };
+#endif
 };
 
 static_assert (sizeof (Float8) == 32 && alignof (Float8) == 32, "Float8 must be one 32-byte vector");

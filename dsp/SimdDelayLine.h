@@ -51,21 +51,10 @@ struct SimdDelayLine
     }
 
     /** The interpolated read that starts every tick; owners that read inline do the same. */
-    Float4 readInterpolated() noexcept
-    {
-        const Float4 c = Float4::gatherPerLane (ring, readPosition);
-        const Float4 out = fraction * previousRead + oneMinusFraction * c;
-        previousRead = c;
-        return out;
-    }
+    Float4 readInterpolated() noexcept { return readAt (ring, readPosition, previousRead, fraction, oneMinusFraction); }
 
     /** Moves the read and write positions on by one frame. */
-    void advance() noexcept
-    {
-        readPosition = Float4::wrapAbove (readPosition + Float4 (1.0f), sizeF);
-        if (++writeIndex >= size)
-            writeIndex = 0;
-    }
+    void advance() noexcept { advancePositions (readPosition, writeIndex, sizeF, size); }
 
     /** One frame; feeds back the previous tick's output scaled by g. */
     Float4 tickFeedback (Float4 in, float g) noexcept
@@ -80,10 +69,65 @@ struct SimdDelayLine
     /** One frame; feeds back this tick's output scaled by the feedback field. */
     Float4 tick (Float4 in) noexcept
     {
-        const Float4 out = readInterpolated();
-        ring[writeIndex] = feedback * out + in;
-        advance();
+        TickRun run (*this);
+        const Float4 out = run.tick (in);
+        run.finish();
         return out;
+    }
+
+    /** tick over a run of frames, with what the ticks read and move held in a copy that
+        stays in registers (the line's own fields could alias the frames written). The line
+        gets its positions back with finish; nothing else may use it meanwhile. */
+    class TickRun
+    {
+    public:
+        explicit TickRun (SimdDelayLine& l) noexcept
+            : line (l), ring (l.ring), size (l.size), sizeF (l.sizeF), writeIndex (l.writeIndex),
+              readPosition (l.readPosition), previousRead (l.previousRead), fraction (l.fraction),
+              oneMinusFraction (l.oneMinusFraction), feedback (l.feedback)
+        {
+        }
+
+        Float4 tick (Float4 in) noexcept
+        {
+            const Float4 out = readAt (ring, readPosition, previousRead, fraction, oneMinusFraction);
+            ring[writeIndex] = feedback * out + in;
+            advancePositions (readPosition, writeIndex, sizeF, size);
+            return out;
+        }
+
+        void finish() noexcept
+        {
+            line.writeIndex = writeIndex;
+            line.readPosition = readPosition;
+            line.previousRead = previousRead;
+        }
+
+    private:
+        SimdDelayLine& line;
+        Float4* const ring;
+        const int size;
+        const Float4 sizeF;
+        int writeIndex;
+        Float4 readPosition, previousRead;
+        const Float4 fraction, oneMinusFraction, feedback;
+    };
+
+private:
+    static Float4 readAt (const Float4* ring, Float4 readPosition, Float4& previousRead, Float4 fraction,
+                          Float4 oneMinusFraction) noexcept
+    {
+        const Float4 c = Float4::gatherPerLane (ring, readPosition);
+        const Float4 out = fraction * previousRead + oneMinusFraction * c;
+        previousRead = c;
+        return out;
+    }
+
+    static void advancePositions (Float4& readPosition, int& writeIndex, Float4 sizeF, int size) noexcept
+    {
+        readPosition = Float4::wrapAbove (readPosition + Float4 (1.0f), sizeF);
+        if (++writeIndex >= size)
+            writeIndex = 0;
     }
 };
 

@@ -8,14 +8,17 @@
 
 #include "bench/dsp/PerFrame.h"
 #include "engine/processor/AmpSimAudioProcessor.h"
+#include "engine/processor/FactoryPresetTable.h"
 #include "engine/processor/MainParameterSpecs.h"
 #include "engine/processor/StateStream.h"
 #include "resources/ResourceLookup.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace
@@ -86,6 +89,8 @@ void BM_ProcessBlock_InitialPreset (benchmark::State& state)
 }
 BENCHMARK (BM_ProcessBlock_InitialPreset)->UseRealTime();
 
+/** The initial state with Reverb, Phaser, Multiband Gate and Distortion+ in slots 1-4,
+    every knob of theirs at 0.5. */
 void BM_ProcessBlock_FourHeavyPedals (benchmark::State& state)
 {
     auto processor = makeProcessor();
@@ -94,7 +99,7 @@ void BM_ProcessBlock_FourHeavyPedals (benchmark::State& state)
     {
         processor->pedalBoard.setPedalType (slot, heavy[slot]);
         for (int knob = 0; knob < 6; ++knob)
-            processor->getHostParameter (quelm::firstBoardParameter + 6 * slot + knob)->setValueNotifyingHost (0.6f);
+            processor->getHostParameter (quelm::firstBoardParameter + 6 * slot + knob)->setValueNotifyingHost (0.5f);
     }
     runBlocks (state, *processor);
 }
@@ -153,5 +158,43 @@ void BM_PresetChange (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PresetChange)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+/** Every factory preset in the browser's order, each restore timed on its own, with a
+    block processed between them as a playing host would. An iteration is one walk
+    through all of them; "worst_ms" and "median_ms" are that walk's slowest and median
+    restore. */
+void BM_PresetChange_AllFactoryPresets (benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    std::vector<double> seconds;
+    double worst = 0.0, median = 0.0;
+    for (auto _ : state)
+    {
+        seconds.clear();
+        for (int category = 0; category < quelm::numPresetCategories; ++category)
+            for (int index = 0; index < quelm::presetCounts[category]; ++index)
+            {
+                fill (buffer, 0);
+                processor->processBlock (buffer, midi);   // adopts the previous preset's engine
+
+                const auto start = std::chrono::steady_clock::now();
+                processor->loadFactoryPreset (category, index);
+                seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+            }
+
+        std::sort (seconds.begin(), seconds.end());
+        worst = seconds.back();
+        median = seconds[seconds.size() / 2];
+        state.SetIterationTime (std::accumulate (seconds.begin(), seconds.end(), 0.0));
+    }
+
+    state.counters["worst_ms"] = worst * 1000.0;
+    state.counters["median_ms"] = median * 1000.0;
+    state.counters["presets"] = (double) seconds.size();
+}
+BENCHMARK (BM_PresetChange_AllFactoryPresets)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (1);
 
 } // namespace

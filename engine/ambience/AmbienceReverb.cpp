@@ -1,5 +1,7 @@
 #include "AmbienceReverb.h"
 
+#include "dsp/CpuFeatures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -167,13 +169,7 @@ void AmbienceReverb::prepare (float newSampleRate)
 
 bool AmbienceReverb::supportsAvx() noexcept
 {
-#if defined (__GNUC__) && (defined (__x86_64__) || defined (__i386__))
-    // Also false where the operating system does not keep the 256-bit registers.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-#else
-    return false;
-#endif
+    return processorHasAvx2();
 }
 
 bool AmbienceReverb::selectPath (Path p) noexcept
@@ -235,6 +231,64 @@ void AmbienceReverb::switchRoomSize (int size) noexcept
         restartLines();   // nothing went in since they were cleared
     else
         beginLineClear();
+}
+
+void AmbienceReverb::followRoomSizeRequest() noexcept
+{
+    const int requestedRoom = std::min (std::max (roomSize.load (std::memory_order_relaxed), 0), numRoomSizes - 1);
+
+    if (requestedRoom != lastRoomSize)
+    {
+        lastRoomSize = requestedRoom;
+        switchRoomSize (requestedRoom);
+    }
+}
+
+//==============================================================================
+void AmbienceReverb::rest (int numSamples) noexcept
+{
+    if (! linesReady || numSamples <= 0)
+        return;
+
+    adoptRequestedTargets();
+    settleSmoothedValues();
+    followRoomSizeRequest();
+
+    if (! linesSilent)
+    {
+        beginLineClear();
+        clearLinesFor (numSamples);
+    }
+}
+
+void AmbienceReverb::settleSmoothedValues() noexcept
+{
+    const auto settle = [] (ParamSmoother& s)
+    {
+        const bool ramping = s.isRamping();
+        s.current = s.target;
+        s.countdown = 0;
+        return ramping;
+    };
+
+    // The pre-delay moves at once: the lines it reads are being cleared anyway.
+    if (settle (preDelayMs))
+    {
+        preDelay.fadeCountdown = 0;
+        preDelay.setDelayImmediately (Float4 (preDelaySamplesFor (preDelayMs.target)));
+    }
+    if (settle (decaySeconds))
+        setDecay (Float4 (decaySeconds.target));
+    if (settle (dampingHz))
+        setDamping (Float4 (dampingHz.target));
+    if (settle (modRateHz))
+        setModRate (Float4 (modRateHz.target));
+    if (settle (modDepth))
+        applyModDepth (modDepth.target);
+    if (settle (spread))
+        applySpread (Float4 (spread.target));
+    settle (diffusion);
+    settle (earlyLateMix);
 }
 
 // Clearing every line at once takes longer than a short block lasts at high rates. The

@@ -43,6 +43,12 @@ public:
     /** In place on 1 or 2 channels (one channel takes the mono chain). Any block length. */
     void process (float* const* channels, int numSamples, int numChannels) noexcept;
 
+    /** In place of process for a block nobody hears (the ambience mix is 0): nothing runs
+        through the reverb. Its smoothed values take their targets at once, a room-size
+        request is acted on, and its lines are cleared a share per block as after a room
+        change, so that the next process starts from silence, never from an old tail. */
+    void rest (int numSamples) noexcept;
+
     /** Loads the room size's taps and combs and starts clearing every line (the tail is
         cut): process clears a bounded share per block and stays silent until all are clear. */
     void switchRoomSize (int size) noexcept;
@@ -211,6 +217,11 @@ private:
     ParamSmoother& smootherAt (SmoothedValueIndex which) noexcept;
     static float sanitisedTarget (SmoothedValueIndex which, float value) noexcept;
     void adoptRequestedTargets() noexcept;
+
+    /** Acts on a room size requested since the last block. */
+    void followRoomSizeRequest() noexcept;
+    /** Ends every running ramp of the smoothed values at its target and applies the values. */
+    void settleSmoothedValues() noexcept;
 
     void beginLineClear() noexcept;
     void restartLines() noexcept;

@@ -190,14 +190,7 @@ void AmbienceReverb::process (float* const* channels, int numSamples, int numCha
     ScopedFlushDenormals flushDenormals;
 
     adoptRequestedTargets();
-
-    const int requestedRoom = std::min (std::max (roomSize.load (std::memory_order_relaxed), 0), numRoomSizes - 1);
-
-    if (requestedRoom != lastRoomSize)
-    {
-        lastRoomSize = requestedRoom;
-        switchRoomSize (requestedRoom);
-    }
+    followRoomSizeRequest();
 
     // After a room change the reverb is silent until its lines are clear: nothing of the
     // old room is heard, and nothing new enters the lines before they are.

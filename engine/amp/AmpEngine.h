@@ -10,11 +10,11 @@
 
 #include "AmpBandLayout.h"
 #include "AmpKernel.h"
-#include "PackedCrossover.h"
 #include "PowerTable.h"
 #include "ShaperTableSet.h"
 #include "dsp/AlignedMemory.h"
 #include "dsp/BandSplitter.h"
+#include "dsp/PackedCrossover.h"
 #include "dsp/Biquad.h"
 #include "dsp/ParamSmoother.h"
 

@@ -6,6 +6,10 @@
 #include <mutex>
 #include <new>
 
+#if defined (__linux__)
+ #include <sys/mman.h>
+#endif
+
 namespace quelm
 {
 
@@ -49,16 +53,23 @@ namespace
         return f;
     }
 
-    /** Weakly held sets: a set lives while an engine holds it and is made again afterwards. */
+    constexpr int linearSlot = AmpBandLayout::numTableSets;
+
+    /** Every set an engine holds is shared; the few used last are also kept when no engine
+        holds them any more, so that going back to a recent amplifier loads nothing. */
     class SetCache
     {
     public:
         SharedShaperTables find (int slot, SharedShaperTables (*make) (int))
         {
+            SharedShaperTables dropped;   // released after the lock: freeing 4 MiB takes a while
             {
                 const std::lock_guard<std::mutex> lock (mutex);
                 if (auto set = sets[slot].lock())
+                {
+                    dropped = remember (slot, set);
                     return set;
+                }
             }
 
             // Made outside the lock: another instance's load does not wait for this one.
@@ -68,14 +79,50 @@ namespace
 
             const std::lock_guard<std::mutex> lock (mutex);
             if (auto set = sets[slot].lock())
-                return set;   // another thread made it meanwhile
-            sets[slot] = made;
+                made = set;   // another thread made it meanwhile
+            else
+                sets[slot] = made;
+            dropped = remember (slot, made);
             return made;
         }
 
     private:
         std::mutex mutex;
         std::weak_ptr<const ShaperTableSet> sets[AmpBandLayout::numTableSets + 1];
+
+        // The embedded sets used last, most recent first (the linear tables are not kept).
+        SharedShaperTables recent[recentShaperTableSets];
+        int recentSlots[recentShaperTableSets] {};
+        int numRecent = 0;
+
+        /** Puts the set first among the recent ones; returns the one that dropped out, if any. */
+        SharedShaperTables remember (int slot, const SharedShaperTables& set)
+        {
+            if (slot == linearSlot)
+                return nullptr;
+
+            int i = 0;
+            while (i < numRecent && recentSlots[i] != slot)
+                ++i;
+
+            SharedShaperTables dropped;
+            if (i == numRecent)
+            {
+                if (numRecent < recentShaperTableSets)
+                    ++numRecent;
+                i = numRecent - 1;
+                dropped = std::move (recent[i]);
+            }
+
+            for (; i > 0; --i)
+            {
+                recent[i] = std::move (recent[i - 1]);
+                recentSlots[i] = recentSlots[i - 1];
+            }
+            recent[0] = set;
+            recentSlots[0] = slot;
+            return dropped;
+        }
     };
 
     SetCache& setCache()
@@ -84,14 +131,28 @@ namespace
         return cache;
     }
 
-    constexpr int linearSlot = AmpBandLayout::numTableSets;
+    /** Storage for one set's tables. The tables fill 4 MiB, written once and then read at
+        random by the audio thread: on 2 MiB boundaries and offered as huge pages, a new set
+        costs two page faults instead of a thousand (on some virtual machines 15 ms of its
+        load), and its lookups far fewer address-translation misses. */
+    AlignedArray<float> allocateBandTables() noexcept
+    {
+        constexpr std::size_t bytes = bandFloats * sizeof (float);
+        constexpr std::size_t hugePageBytes = 2u << 20;
+        void* tables = alignedAlloc (bytes, hugePageBytes);
+#if defined (__linux__) && defined (MADV_HUGEPAGE)
+        if (tables != nullptr)
+            madvise (tables, bytes, MADV_HUGEPAGE);   // a hint: without huge pages nothing changes
+#endif
+        return AlignedArray<float> (static_cast<float*> (tables));
+    }
 }
 
 ShaperTableSetBuilder::ShaperTableSetBuilder()
     : set (new (std::nothrow) ShaperTableSet())
 {
     if (set != nullptr)
-        set->bandTables = AlignedArray<float> (static_cast<float*> (alignedAlloc (bandFloats * sizeof (float))));
+        set->bandTables = allocateBandTables();
 }
 
 void ShaperTableSetBuilder::append (const unsigned char* bytes, std::size_t size) noexcept
@@ -181,7 +242,7 @@ SharedShaperTables sharedLinearShaperTables()
         if (linear == nullptr || set == nullptr)
             return nullptr;
 
-        set->bandTables = AlignedArray<float> (static_cast<float*> (alignedAlloc (bandFloats * sizeof (float))));
+        set->bandTables = allocateBandTables();
         if (set->bandTables == nullptr)
             return nullptr;
 

@@ -1,7 +1,7 @@
 // A loaded shaper-table set: the engine's band-major shaping tables with the start ramps
 // already applied, and the set's band offsets. A set never changes once made, so every
 // engine that loads the same embedded set shares one copy (4 MiB) for as long as any
-// of them holds it.
+// of them holds it; the sets used last stay a while longer (recentShaperTableSets).
 #pragma once
 
 #include "PowerTable.h"
@@ -21,6 +21,10 @@ struct ShaperTableSet
 };
 
 using SharedShaperTables = std::shared_ptr<const ShaperTableSet>;
+
+/** How many of the embedded sets used last the process keeps (4 MiB each) when no engine
+    holds them any more: going back to one of them loads nothing. */
+constexpr int recentShaperTableSets = 3;
 
 /** Receives the inflated bytes of a set in pieces and scatters them into band-major tables,
     so that a load never holds the whole inflated set or a second copy of the tables. */
@@ -55,7 +59,8 @@ SharedShaperTables inflateShaperTableSet (const void* compressed, std::size_t si
 SharedShaperTables sharedEmbeddedShaperTableSet (int index);
 
 /** The set held under key (0-18: the embedded sets; AmpBandLayout::numTableSets: the linear
-    tables) while anyone holds it; otherwise make (key), which is then held (unless null). */
+    tables) while anyone holds it or it is among the recent sets; otherwise make (key), which
+    is then held (unless null). */
 SharedShaperTables findOrMakeSharedShaperTables (int key, SharedShaperTables (*make) (int));
 
 /** Linear tables in every band (entry i = i / 65536), the engine's tables before any load;

@@ -22,6 +22,18 @@ struct CabinetFilters
     {
         return lowPass.process (highPass.process (frame));
     }
+
+    /** process on n frames in place, the two filters on copies held in registers. */
+    void processRun (Float4* frames, int n) noexcept
+    {
+        SimdBiquad high = highPass, low = lowPass;
+        for (int i = 0; i < n; ++i)
+            frames[i] = low.process (high.process (frames[i]));
+        highPass.z1 = high.z1;
+        highPass.z2 = high.z2;
+        lowPass.z1 = low.z1;
+        lowPass.z2 = low.z2;
+    }
 };
 
 } // namespace quelm

@@ -37,8 +37,17 @@ struct CabinetResonator
     Output process (Float4 frame) noexcept
     {
         const Float4 b = bandPass.process (frame);
-        const Float4 t = line.ring != nullptr ? line.tick (b) : Float4();
-        const Float4 o = outputGains * t;
+        return addResonances (frame, line.ring != nullptr ? line.tick (b) : Float4(), outputGains);
+    }
+
+    /** process for each of n frames, the left and right results into left[i] and right[i]
+        (right may be null). The band-pass and the line run on copies held in registers. */
+    void processRun (const Float4* frames, float* left, float* right, int n) noexcept;
+
+private:
+    static Output addResonances (Float4 frame, Float4 resonances, Float4 gains) noexcept
+    {
+        const Float4 o = gains * resonances;
         return { (o.getLane2() + o.getLane0()) + frame.getLane0(),
                  (o.getLane3() + o.getLane1()) + frame.getLane1() };
     }

@@ -25,6 +25,17 @@ struct EQBandFilter
         compoundBiquad.coefficients = other.compoundBiquad.coefficients;
     }
 
+    /** Takes the other filter's states and pipelines (a copy that ran in its place). */
+    void takeState (const EQBandFilter& other) noexcept
+    {
+        peakBiquad.z1 = other.peakBiquad.z1;
+        peakBiquad.z2 = other.peakBiquad.z2;
+        compoundBiquad.z1 = other.compoundBiquad.z1;
+        compoundBiquad.z2 = other.compoundBiquad.z2;
+        peakPipeline = other.peakPipeline;
+        compoundPipeline = other.compoundPipeline;
+    }
+
     /** Clears states and pipelines, keeping coefficients. */
     void clearState() noexcept
     {

@@ -173,13 +173,31 @@ void EQProcessor::processSteady (float* const* channels, int numChannels, int nu
 
     const float outputGain = k.getLane2();
 
-    for (int c = 0; c < numChannels; ++c)
+    // On copies held in registers, two channels to a loop, so that each one's recursion
+    // overlaps the other's.
+    for (int c = 0; c < numChannels; c += 2)
     {
-        EQBandFilter& filter = channelFilters[c];
-        float* const samples = channels[c];
+        float* const a = channels[c];
+        EQBandFilter first = channelFilters[c];
 
-        for (int j = 0; j < numSamples; ++j)
-            samples[j] = filter.processSample (Float4 (samples[j])).getLane0() * outputGain;
+        if (c + 1 < numChannels)
+        {
+            float* const b = channels[c + 1];
+            EQBandFilter second = channelFilters[c + 1];
+            for (int j = 0; j < numSamples; ++j)
+            {
+                a[j] = first.processSample (Float4 (a[j])).getLane0() * outputGain;
+                b[j] = second.processSample (Float4 (b[j])).getLane0() * outputGain;
+            }
+            channelFilters[c + 1].takeState (second);
+        }
+        else
+        {
+            for (int j = 0; j < numSamples; ++j)
+                a[j] = first.processSample (Float4 (a[j])).getLane0() * outputGain;
+        }
+
+        channelFilters[c].takeState (first);
     }
 }
 

@@ -235,6 +235,7 @@ private:
     void adoptOfferedEngine() noexcept;
     void applyLatestCabinet() noexcept;
     void processChunk (float* const* channels, int numIn, int numOut, int numSamples) noexcept;
+    void runAmbience (float* const* wet, int numOut, int numSamples) noexcept;
     void writeOutputStage (float* const* channels, int numOut, int numSamples) noexcept;
 
     /** Brings every open editor up to date after a restore that reached the pedal types:

@@ -131,20 +131,21 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
 
     pedalBoard.process (frames, n);
 
-    for (int i = 0; i < n; ++i)
-        left[i] = frames[i].getLane0();
+    // Back to the channels with the input gain. Smoothers run on copies held in registers
+    // through every loop here (stores to the channels could alias the originals).
+    ParamSmoother gain = gainSmoother;
     if (numOut > 1)
         for (int i = 0; i < n; ++i)
-            right[i] = frames[i].getLane1();
-
-    for (int i = 0; i < n; ++i)
-    {
-        const float g = gainSmoother.next();
-        left[i] *= g;
-        if (numOut > 1)
-            right[i] *= g;
-        inputMeter.update (left[i], numOut > 1 ? right[i] : 0.0f);
-    }
+        {
+            const float g = gain.next();
+            left[i] = frames[i].getLane0() * g;
+            right[i] = frames[i].getLane1() * g;
+        }
+    else
+        for (int i = 0; i < n; ++i)
+            left[i] = frames[i].getLane0() * gain.next();
+    gainSmoother = gain;
+    inputMeter.updateRun (left, numOut > 1 ? right : nullptr, n);
 
     eqProcessor.process (channels, numOut, n);
 
@@ -173,59 +174,97 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     }
 
     float* wet[2] = { wetLeft, wetRight };
-    ambience.process (wet, n, numOut);
+    runAmbience (wet, numOut, n);
 
+    ParamSmoother mix = mixSmoother;
     if (numOut > 1)
     {
+        ParamSmoother width = widthSmoother;
         for (int i = 0; i < n; ++i)
         {
-            const float m = mixSmoother.next();
-            const float w = widthSmoother.next();
+            const float m = mix.next();
+            const float w = width.next();
             const StereoSample mixed = mixAndWidth (dryLeft[i], dryRight[i], wetLeft[i], wetRight[i], m, w);
             dryLeft[i] = mixed.left;
             dryRight[i] = mixed.right;
         }
+        widthSmoother = width;
     }
     else
     {
         // One channel: no width, and the width smoother stays where it is.
         for (int i = 0; i < n; ++i)
-            dryLeft[i] = mixMono (dryLeft[i], wetLeft[i], mixSmoother.next());
+            dryLeft[i] = mixMono (dryLeft[i], wetLeft[i], mix.next());
     }
+    mixSmoother = mix;
 
     writeOutputStage (channels, numOut, n);
+}
+
+void AmpSimAudioProcessor::runAmbience (float* const* wet, int numOut, int n) noexcept
+{
+    // While the mix is 0 and stays there, nothing of the reverb is heard: it rests instead
+    // (the mix then takes the dry signal, which the wet buffers still hold), and clears its
+    // lines meanwhile, so that it starts from silence when the mix rises again.
+    if (! mixSmoother.isRamping() && mixSmoother.target == 0.0f)
+        ambience.rest (n);
+    else
+        ambience.process (wet, n, numOut);
 }
 
 void AmpSimAudioProcessor::writeOutputStage (float* const* channels, int numOut, int n) noexcept
 {
     float* const left = channels[0];
     float* const right = channels[1];
-    const float* const dryLeft = dryBuffers[0].get();
-    const float* const dryRight = numOut > 1 ? dryBuffers[1].get() : dryLeft;
+    float* const dryLeft = dryBuffers[0].get();
+    float* const dryRight = numOut > 1 ? dryBuffers[1].get() : dryLeft;
 
-    for (int i = 0; i < n; ++i)
+    // In passes, each sample with the arithmetic of the step it belongs to. Boost and soft
+    // clip first, into frames {L, R, L, R}: two samples share each exponential, as each lane
+    // is one channel of one sample. The pedal board is done with its frames by now.
+    Float4* const clipped = frameBuffer.get();
+    int i = 0;
+    ParamSmoother boost = boostSmoother;
+    for (; i + 1 < n; i += 2)
     {
-        const float l = dryLeft[i];
-        const float r = dryRight[i];
-        const float b = boostSmoother.next();
-        const Float4 clipped = boostAndSoftClip (Float4 (l, r, l, r), b);
-        const auto cabinet = resonator.process (cabinetFilters.process (clipped));
+        const float b0 = boost.next();
+        const float b1 = boost.next();
+        const Float4 pair = boostAndSoftClipPair (Float4 (dryLeft[i], dryRight[i], dryLeft[i + 1], dryRight[i + 1]), b0, b1);
+        clipped[i] = Float4::packLowHalves (pair, pair);
+        clipped[i + 1] = _mm_movehl_ps (pair.v, pair.v);
+    }
+    if (i < n)
+    {
+        const float l = dryLeft[i], r = dryRight[i];
+        clipped[i] = boostAndSoftClip (Float4 (l, r, l, r), boost.next());
+    }
+    boostSmoother = boost;
 
-        const float o = outputSmoother.next();
-        const float outLeft = o * cabinet.left;
+    // The cabinet's filters, then its resonances.
+    cabinetFilters.processRun (clipped, n);
+    resonator.processRun (clipped, dryLeft, numOut > 1 ? dryRight : nullptr, n);
+
+    ParamSmoother output = outputSmoother;
+    int scopeIndex = scopeWriteIndex;
+    for (i = 0; i < n; ++i)
+    {
+        const float o = output.next();
+        const float outLeft = o * dryLeft[i];
         left[i] = outLeft;
 
-        float outRight = 0.0f;
+        float outRight = outLeft;   // the scope shows one channel in both lanes
         if (numOut > 1)
         {
-            outRight = o * cabinet.right;
+            outRight = o * dryRight[i];
             right[i] = outRight;
         }
 
-        scopeWriteIndex = (scopeWriteIndex + 1) & (ScopeRing::size - 1);
-        scopeBuffer.write (scopeWriteIndex, outLeft, numOut > 1 ? outRight : outLeft);
-        outputMeter.update (outLeft, outRight);
+        scopeIndex = (scopeIndex + 1) & (ScopeRing::size - 1);
+        scopeBuffer.write (scopeIndex, outLeft, outRight);
     }
+    outputSmoother = output;
+    scopeWriteIndex = scopeIndex;
+    outputMeter.updateRun (left, numOut > 1 ? right : nullptr, n);
 }
 
 //==============================================================================

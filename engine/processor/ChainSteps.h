@@ -37,4 +37,12 @@ inline Float4 boostAndSoftClip (Float4 frame, float boost) noexcept
     return expSoftClipWithSlope (frame * Float4 (boost + 1.0f), Float4 (1.0f));
 }
 
+/** The same for two samples at once, {L0, R0, L1, R1}, with their own boosts: lane for lane
+    what boostAndSoftClip gives each of them. */
+inline Float4 boostAndSoftClipPair (Float4 pair, float boost0, float boost1) noexcept
+{
+    const float g0 = boost0 + 1.0f, g1 = boost1 + 1.0f;
+    return expSoftClipWithSlope (pair * Float4 (g0, g0, g1, g1), Float4 (1.0f));
+}
+
 } // namespace quelm

@@ -46,10 +46,22 @@ public:
     /** peak = max (peak, |x|) for the left and right samples (a NaN never enters). */
     void update (float left, float right) noexcept
     {
-        const float l = left < 0.0f ? -left : left;
-        const float r = right < 0.0f ? -right : right;
-        runningLeft = runningLeft < l ? l : runningLeft;
-        runningRight = runningRight < r ? r : runningRight;
+        runningLeft = raisedPeak (runningLeft, left);
+        runningRight = raisedPeak (runningRight, right);
+    }
+
+    /** update for n samples; no right channel (null) meters 0 there. */
+    void updateRun (const float* left, const float* right, int n) noexcept
+    {
+        // On copies held in registers: the samples could alias the running peaks.
+        float peakL = runningLeft, peakR = runningRight;
+        for (int i = 0; i < n; ++i)
+        {
+            peakL = raisedPeak (peakL, left[i]);
+            peakR = raisedPeak (peakR, right != nullptr ? right[i] : 0.0f);
+        }
+        runningLeft = peakL;
+        runningRight = peakR;
     }
 
     /** Writes the block's peak into the history and counts the block as ended. */
@@ -91,6 +103,12 @@ public:
     std::uint64_t blocksEnded() const noexcept { return ended.load (std::memory_order_acquire); }
 
 private:
+    static float raisedPeak (float peak, float x) noexcept
+    {
+        const float magnitude = x < 0.0f ? -x : x;
+        return peak < magnitude ? magnitude : peak;
+    }
+
     static_assert ((historySize & (historySize - 1)) == 0, "the history is indexed by a mask");
 
     struct Entry

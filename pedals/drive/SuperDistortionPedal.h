@@ -6,6 +6,7 @@
 #include "dsp/BandSplitter.h"
 #include "dsp/Biquad.h"
 #include "dsp/Float4.h"
+#include "dsp/PackedCrossover.h"
 #include "dsp/ParamSmoother.h"
 #include "pedals/board/Pedal.h"
 
@@ -38,8 +39,11 @@ public:
     /** True when a "Type" value selects the clamped cubic shapers. */
     static bool isClipMode (float typeValue) noexcept { return typeValue >= 0.5f; }
 
-    BandSplitter bandSplitter;
-    SimdBiquad bandFilters[3];   // low-passes of bands 0, 1 and 2
+    BandSplitter bandSplitter;   // the crossovers; the split runs lane-packed (split)
+    PackedCrossover split;       // bandSplitter's sections for both channels, with their states
+    // The low-passes of bands 0, 1 and 2 of both channels, in the split's pair layout:
+    // lanes {band 0 L, band 0 R, band 1 L, band 1 R} and {band 2 L, band 2 R, -, -}.
+    SimdBiquad bandFilterPairs[2];
     Float4 sampleRate { 44100.0f };
     // Knob values as stored; read by the pedal view too.
     std::atomic<float> drive { 0.3f }, input { 0.5f }, output { 0.8f }, harmonics { 0.5f }, type { 0.0f };

@@ -4,7 +4,9 @@
 #include "pedals/dynamics/GateEngine.h"
 #include "dsp/BandSplitter.h"
 #include "dsp/Float4.h"
+#include "dsp/PackedCrossover.h"
 #include "pedals/board/Pedal.h"
+#include "pedals/dynamics/GateKernel.h"
 
 #include <atomic>
 
@@ -37,17 +39,35 @@ public:
     /** (left + right) × 0.5 per band: what the pedal view shows. */
     Float4 getMeanLastGain() const noexcept;
 
-    GateEngine leftEngine, rightEngine;   // lanes are bands 0..3, lowest first
+    /** The instruction sets the gains run on; both give the same bits. */
+    enum class Path
+    {
+        sse2,   // four lanes, the x86-64 baseline
+        avx     // eight lanes (both engines at once), AVX2 processors
+    };
+
+    /** The constructor picks the AVX path where the processor runs it. Tests force a path
+        here (between blocks); AVX on a processor without AVX2 is refused (false). */
+    bool selectPath (Path p) noexcept;
+
+    // The bands of both channels in the split's pairs: engine 0's lanes are
+    // {band 0 L, band 0 R, band 1 L, band 1 R}, engine 1's {band 2 L, band 2 R, band 3 L, band 3 R}.
+    GateEngine pairEngines[2];
     // Written once per block by the audio thread, read by the pedal view.
     std::atomic<float> leftLastGain[numBands], rightLastGain[numBands];
-    BandSplitter bandSplitter;
+    BandSplitter bandSplitter;   // the crossovers; the split runs lane-packed (split)
+    PackedCrossover split;       // bandSplitter's sections for both channels, with their states
     Float4 sampleRate { 44100.0f };
     std::atomic<float> bandThresholds[numBands];
     std::atomic<float> releaseValue { 0.3f };
     float defaults[5] = { 0.0f, 0.0f, 0.0f, 0.0f, 0.3f };
 
 private:
+    Path path = Path::sse2;
+
     void clearLastGains() noexcept;
+    /** The gains of a run of split samples (levels: both engines' lanes side by side). */
+    void computeGains (const GateLanes8* levels, GateLanes8* gains, int numSamples) noexcept;
 };
 
 } // namespace quelm

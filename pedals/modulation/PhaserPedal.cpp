@@ -4,6 +4,7 @@
 #include "pedals/board/NormalisedValue.h"
 #include "pedals/board/SampleRate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -119,53 +120,96 @@ void PDLPhaser::process (Float4* frames, int numFrames)
     const Float4 sectionMaxFrequency (highestDesignFrequency (stages[0].sampleRate.getLane0()));
     const Float4 lowPassMaxFrequency (highestDesignFrequency (sampleRate.getLane0()));
 
-    for (int i = 0; i < numFrames; ++i)
+    // In runs. The controls and the sweep do not depend on the sound, and the sweep is the
+    // same in every lane: the section design of four samples shares one vector, a sample
+    // per lane, with each sample's exact arithmetic. Then the sound runs through.
+    constexpr int runLength = 64;
+    alignas (16) float sweep[runLength], centres[runLength], depths[runLength], feedbacks[runLength], mixes[runLength];
+    alignas (16) float c0s[runLength], c1s[runLength], frequencies[runLength];
+
+    for (int start = 0; start < numFrames; start += runLength)
     {
-        const Float4 x = frames[i];
+        const int n = std::min (runLength, numFrames - start);
 
-        const float fb = feedbackSmoother.next();
-        const float rate = lfoRateSmoother.next();
-        const float depth = depthSmoother.next();
-        const float centre = centerSmoother.next();
-        const float mix = mixSmoother.next();
+        for (int i = 0; i < n; ++i)
+        {
+            feedbacks[i] = feedbackSmoother.next();
+            const float rate = lfoRateSmoother.next();
+            depths[i] = depthSmoother.next();
+            centres[i] = centerSmoother.next();
+            mixes[i] = mixSmoother.next();
 
-        lfo.increment = Float4 (rate * (float) lfoTableSize) / sampleRate;
-        const Float4 l = lfo.tick();
+            lfo.increment = Float4 (rate * (float) lfoTableSize) / sampleRate;
+            sweep[i] = lfo.tick().getLane0();
+        }
 
-        const Float4 f = Float4::min (Float4 (centre) + (Float4 (depth) * l) * Float4 (4000.0f), sectionMaxFrequency);
+        // The last vector of designs reads whole: its unused lanes repeat the last sample.
+        for (int i = n; i % 4 != 0; ++i)
+        {
+            sweep[i] = sweep[n - 1];
+            centres[i] = centres[n - 1];
+            depths[i] = depths[n - 1];
+        }
 
         // Every section shares the frequency and the rate, so one design serves them all.
-        const Float4 kk = one / Float4::tan ((Float4 (3.1415927f) * f) / stages[0].sampleRate);
-        const Float4 g = one / (((kk * Float4 (1.4142135f)) + one) + kk * kk);
-        const Float4 c0 = ((one - kk / Float4 (0.70710677f)) + kk * kk) * g;
-        const Float4 c1 = ((one - kk * kk) * Float4 (2.0f)) * g;
+        for (int i = 0; i < n; i += 4)
+        {
+            const Float4 f = Float4::min (Float4 (simdLoad (centres + i))
+                                              + (Float4 (simdLoad (depths + i)) * Float4 (simdLoad (sweep + i))) * Float4 (4000.0f),
+                                          sectionMaxFrequency);
+            const Float4 kk = one / Float4::tan ((Float4 (3.1415927f) * f) / stages[0].sampleRate);
+            const Float4 g = one / (((kk * Float4 (1.4142135f)) + one) + kk * kk);
+            _mm_store_ps (c0s + i, (((one - kk / Float4 (0.70710677f)) + kk * kk) * g).v);
+            _mm_store_ps (c1s + i, (((one - kk * kk) * Float4 (2.0f)) * g).v);
+            _mm_store_ps (frequencies + i, f.v);
+        }
 
-        Float4 v = Float4 (fb) * feedbackState + x;
+        Float4 z1[maxActiveSections], z2[maxActiveSections];
+        for (int s = 0; s < k; ++s)
+        {
+            z1[s] = stages[s].z1;
+            z2[s] = stages[s].z2;
+        }
+
+        Float4* const run = frames + start;
+        for (int i = 0; i < n; ++i)
+        {
+            const Float4 x = run[i];
+            const Float4 c0 (c0s[i]), c1 (c1s[i]);
+
+            Float4 v = Float4 (feedbacks[i]) * feedbackState + x;
+            for (int s = 0; s < k; ++s)
+            {
+                const Float4 y = c0 * v + z1[s];
+                z1[s] = (c1 * v - c1 * y) + z2[s];
+                z2[s] = v - c0 * y;
+                v = y;
+            }
+
+            const float centre = centres[i];
+            if (centre != designedCentre)
+            {
+                const Float4 cutoff = Float4::min (Float4 (3.0f) * Float4 (centre), lowPassMaxFrequency);
+                lowPass.setCoefficients (BiquadCoefficients::makeLowPassQ (sampleRate, cutoff, Float4 (0.7f)));
+                designedCentre = centre;
+            }
+
+            const Float4 y = lowPass.process (v);
+            feedbackState = y;
+
+            const float mix = mixes[i];
+            run[i] = Float4 (1.0f - mix) * x + Float4 (mix) * y;
+        }
 
         for (int s = 0; s < k; ++s)
         {
             auto& section = stages[s];
-            section.frequency = f;
-            section.c0 = c0;
-            section.c1 = c1;
-
-            const Float4 y = c0 * v + section.z1;
-            section.z1 = (c1 * v - c1 * y) + section.z2;
-            section.z2 = v - c0 * y;
-            v = y;
+            section.z1 = z1[s];
+            section.z2 = z2[s];
+            section.frequency = Float4 (frequencies[n - 1]);
+            section.c0 = Float4 (c0s[n - 1]);
+            section.c1 = Float4 (c1s[n - 1]);
         }
-
-        if (centre != designedCentre)
-        {
-            const Float4 cutoff = Float4::min (Float4 (3.0f) * Float4 (centre), lowPassMaxFrequency);
-            lowPass.setCoefficients (BiquadCoefficients::makeLowPassQ (sampleRate, cutoff, Float4 (0.7f)));
-            designedCentre = centre;
-        }
-
-        const Float4 y = lowPass.process (v);
-        feedbackState = y;
-
-        frames[i] = Float4 (1.0f - mix) * x + Float4 (mix) * y;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "dsp/BandSplitter.h"
+#include "dsp/PackedCrossover.h"
 
 #include <gtest/gtest.h>
 
@@ -169,4 +170,41 @@ TEST (BandSplitter, ResetClearsStateAndKeepsCrossovers)
     splitter.reset();
     splitter.setCrossovers (c1, c2, c3);
     EXPECT_NE (run(), first);
+}
+
+TEST (PackedCrossover, PairsSplitExactlyAsAPedalsSplitterOnItsFrames)
+{
+    // A pedal's splitter: the same crossovers in every lane, frames {L, R, 0, 0}. Its
+    // packed form hands the bands over in pairs of lanes and keeps the states itself,
+    // across a clear in the middle.
+    BandSplitter splitter;
+    splitter.setSampleRate (Float4 (48000.0f));
+    splitter.setCrossovers (Float4 (200.0f), Float4 (800.0f), Float4 (3200.0f));
+    splitter.reset();
+
+    PackedCrossover packed;
+    packed.takeCoefficients (splitter, splitter);
+    packed.clearStates();
+
+    for (int i = 0; i < 6000; ++i)
+    {
+        if (i == 4000)
+        {
+            splitter.reset();
+            packed.clearStates();
+        }
+
+        const Float4 frame ((float) std::sin (0.031 * i) + 0.2f * (float) std::sin (0.9 * i),
+                            i % 97 == 0 ? 1.0f : 0.0f, 0.0f, 0.0f);
+        Float4 b[4];
+        splitter.split (frame, b[0], b[1], b[2], b[3]);
+        SimdVec bands01, bands23;
+        packed.splitStereoPairs (frame.v, bands01, bands23);
+
+        const Float4 got[2] = { bands01, bands23 };
+        for (int k = 0; k < 4; ++k)
+            for (int channel = 0; channel < 2; ++channel)
+                ASSERT_EQ (got[k / 2].lane (2 * (k % 2) + channel), b[k].lane (channel))
+                    << "sample " << i << " band " << k << " channel " << channel;
+    }
 }

@@ -245,6 +245,76 @@ TEST (AmbienceReverb, RoomSizeChangeBeforeAnythingWentInIsImmediate)
     EXPECT_EQ (firstAbove (signal.left, 1.0e-6f), (int) (0.0199 * rate));
 }
 
+TEST (AmbienceReverb, AfterRestingItStartsFromSilenceNeverFromTheOldTail)
+{
+    // Rested for one short block (the clear is still running when it plays again) or until
+    // the lines are clear; meanwhile a setting changes.
+    constexpr int block = 32;
+    constexpr float sr = 192000.0f;
+    Settings settings;
+    settings.decaySeconds = 3.0f;
+
+    for (bool restUntilClear : { false, true })
+        for (int numChannels : { 2, 1 })
+        {
+            SCOPED_TRACE (testing::Message() << (restUntilClear ? "rested until clear, " : "one block rested, ")
+                                             << numChannels << " channels");
+            auto reverb = makeReverb (settings, sr);
+
+            std::mt19937 random (3);
+            std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+            std::vector<float> left (block), right (block);
+            float* channels[2] = { left.data(), right.data() };
+            const auto runBlock = [&] (bool withSound, bool withImpulse)
+            {
+                for (int i = 0; i < block; ++i)
+                {
+                    left[(size_t) i] = withSound ? noise (random) : 0.0f;
+                    right[(size_t) i] = withSound ? noise (random) : 0.0f;
+                }
+                if (withImpulse)
+                    left[0] = right[0] = 1.0f;
+                reverb->process (channels, block, numChannels);
+            };
+
+            for (int b = 0; b < samplesFor (0.3, sr) / block; ++b)
+                runBlock (true, false);
+
+            reverb->setDecaySecondsTarget (2.0f);
+            int restedBlocks = 0;
+            do
+            {
+                reverb->rest (block);
+                ++restedBlocks;
+            } while (restUntilClear && reverb->isClearingLines() && restedBlocks < samplesFor (1.0, sr) / block);
+
+            EXPECT_EQ (reverb->isClearingLines(), ! restUntilClear);
+            EXPECT_EQ (reverb->decaySeconds.current, 2.0f);   // ramps end while it rests
+
+            // Nothing of the old tail: silence while the lines are cleared and after.
+            bool silent = true;
+            for (int b = 0; reverb->isClearingLines() || b < 4; ++b)
+            {
+                runBlock (false, false);
+                for (int i = 0; i < block; ++i)
+                    silent = silent && left[(size_t) i] == 0.0f && (numChannels == 1 || right[(size_t) i] == 0.0f);
+            }
+            EXPECT_TRUE (silent);
+
+            // Then it sounds again: the first early reflection where a fresh reverb has it, and a tail.
+            std::vector<float> response;
+            for (int b = 0; b < samplesFor (0.3, sr) / block; ++b)
+            {
+                runBlock (false, b == 0);
+                response.insert (response.end(), left.begin(), left.end());
+            }
+            auto fresh = makeReverb (settings, sr);
+            const auto freshResponse = stereoImpulseResponse (*fresh, (int) response.size());
+            EXPECT_EQ (firstAbove (response, 1.0e-6f), firstAbove (freshResponse.left, 1.0e-6f));
+            EXPECT_GT (energy (response, samplesFor (0.1, sr), samplesFor (0.3, sr)), 1.0e-5);
+        }
+}
+
 //==============================================================================
 TEST (AmbienceReverb, PreDelayDelaysTheOnsetByItsTime)
 {

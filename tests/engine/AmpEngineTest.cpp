@@ -322,6 +322,36 @@ TEST_F (AmpModelLoading, EveryEmbeddedTableSetLoads)
     }
 }
 
+TEST (ShaperTableSets, EnginesShareASetAndTheLastOnesUsedOutliveTheirEngines)
+{
+    AmpEngine a, b;
+    a.init();
+    b.init();
+    ASSERT_TRUE (a.loadModel (5));
+    ASSERT_TRUE (b.loadModel (5));
+    EXPECT_EQ (a.getBandTables(), b.getBandTables());   // one copy for both
+
+    std::weak_ptr<const ShaperTableSet> set5 = a.shaperTables;
+    ASSERT_TRUE (a.loadModel (6));
+    ASSERT_TRUE (b.loadModel (6));
+    EXPECT_FALSE (set5.expired());   // no engine holds it, it was used last but one
+
+    // Once as many other sets have been used since, it goes; the next load makes it anew.
+    for (int other = 7; other < 7 + recentShaperTableSets; ++other)
+        ASSERT_TRUE (a.loadModel (other));
+    EXPECT_TRUE (set5.expired());
+
+    // Any set used again moves to the front: loads in between do not push it out.
+    std::weak_ptr<const ShaperTableSet> set6 = b.shaperTables;
+    for (int k = 0; k < 2 * recentShaperTableSets; ++k)
+    {
+        ASSERT_TRUE (b.loadModel (6));
+        ASSERT_TRUE (a.loadModel (10 + k % (recentShaperTableSets - 1)));
+        ASSERT_TRUE (b.loadModel (0));
+    }
+    EXPECT_FALSE (set6.expired());
+}
+
 TEST_F (AmpModelLoading, InitWithoutALoadLeavesTheLowBandsSilent)
 {
     // Linear tables and a low gain of 0 after init: bands 0 and 1 carry nothing.

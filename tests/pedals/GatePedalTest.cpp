@@ -225,6 +225,46 @@ TEST (MultibandGate, OpenBandsSumToTheCrossoverReconstruction)
     EXPECT_LT (err, 1e-4f);
 }
 
+TEST (MultibandGate, TheAvxGainsGiveTheBitsOfTheSse2Path)
+{
+    PDLMBGate gates[2];
+    if (! gates[1].selectPath (PDLMBGate::Path::avx))
+        GTEST_SKIP() << "this processor has no AVX2";
+    ASSERT_TRUE (gates[0].selectPath (PDLMBGate::Path::sse2));
+
+    // Knob changes, blocks across the gate's runs, and levels from silence to far beyond
+    // full scale, tiny ones included: every path of the level and gain maths.
+    const float knobs[][5] = { { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f }, { 0.9f, 0.2f, 0.7f, 0.0f, 1.0f },
+                               { 1.0f, 1.0f, 1.0f, 1.0f, 0.0f }, { 0.0f, 0.6f, 0.8f, 0.3f, 0.3f } };
+    const int lengths[] = { 1, 63, 64, 65, 200, 512, 17, 1000 };
+    const float levels[] = { 0.3f, 0.0f, 1.0e-30f, 40.0f, 1.0e-4f };
+    for (auto& gate : gates)
+        prepareWithKnobs (gate, { knobs[0][0], knobs[0][1], knobs[0][2], knobs[0][3], knobs[0][4] }, 48000.0f);
+
+    std::uint32_t seed = 9;
+    for (int block = 0; block < 80; ++block)
+    {
+        const int n = lengths[block % 8];
+        const auto input = noiseFrames (n, levels[block % 5], seed++);
+        Frames out[2] = { input, input };
+        for (int g = 0; g < 2; ++g)
+        {
+            for (int k = 0; k < 5; ++k)
+                gates[g].setParameter (k, knobs[block / 20][k]);
+            gates[g].process (out[g].data(), n);
+        }
+
+        for (int i = 0; i < n; ++i)
+            for (int lane = 0; lane < 4; ++lane)
+                ASSERT_EQ (out[1][(size_t) i].lane (lane), out[0][(size_t) i].lane (lane)) << "block " << block << ", frame " << i;
+        for (int band = 0; band < 4; ++band)
+        {
+            ASSERT_EQ (gates[1].getLeftLastGain().lane (band), gates[0].getLeftLastGain().lane (band)) << "block " << block;
+            ASSERT_EQ (gates[1].getRightLastGain().lane (band), gates[0].getRightLastGain().lane (band)) << "block " << block;
+        }
+    }
+}
+
 TEST (GateReadout, HoldsTheLastFramesGainAndSurvivesAnEmptyBlock)
 {
     PDLGate gate;

@@ -90,6 +90,48 @@ TEST (BlockProcessing, RoomSizeFollowsTheKnobInThirds)
     }
 }
 
+TEST (BlockProcessing, AmbienceRestsAtMixZeroAndComesBackWithoutItsOldTail)
+{
+    // Both play into a long room; then one turns the mix down to 0 while the sound goes on
+    // and stops, the other keeps it up. Turned fully up over silence, only the second one
+    // still holds a tail.
+    double tailEnergy[2] = {};
+    for (int k = 0; k < 2; ++k)
+    {
+        auto p = makePreparedProcessor();
+        setHostValue (*p, ambienceDecayParameter, 1.0f);
+        setHostValue (*p, ambienceMixParameter, 0.6f);
+        long long position = 0;
+        runBlocks (*p, 40, testBlockSize, 2, &position);
+
+        const bool rests = k == 0;
+        setHostValue (*p, ambienceMixParameter, rests ? 0.0f : 0.6f);
+        runBlocks (*p, 40, testBlockSize, 2, &position);
+
+        juce::AudioBuffer<float> buffer (2, testBlockSize);
+        juce::MidiBuffer midi;
+        const auto silentBlocks = [&] (int count, double* energy)
+        {
+            for (int b = 0; b < count; ++b)
+            {
+                buffer.clear();
+                p->processBlock (buffer, midi);
+                for (int c = 0; c < 2 && energy != nullptr; ++c)
+                    for (int i = 0; i < testBlockSize; ++i)
+                        *energy += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
+            }
+        };
+        silentBlocks (40, nullptr);   // the chain before the reverb rings out
+        EXPECT_FALSE (p->ambience.isClearingLines());
+
+        setHostValue (*p, ambienceMixParameter, 1.0f);
+        silentBlocks (60, &tailEnergy[k]);
+    }
+
+    EXPECT_GT (tailEnergy[1], 1.0e-2);
+    EXPECT_LT (tailEnergy[0], 1.0e-5 * tailEnergy[1]);   // what is left comes from the cabinet's ring-out
+}
+
 TEST (BlockProcessing, WidthOneKeepsTheImageAndZeroFoldsItToMono)
 {
     const float dryL = 0.3f, dryR = -0.1f, wetL = 0.05f, wetR = 0.2f, m = 0.25f;

@@ -1,15 +1,16 @@
-// The first splitter of each channel (splitA) with its sections packed across lanes.
+// A four-band splitter (BandSplitter) of two channels with its sections packed across lanes.
 //
-// splitA carries the same value in every lane, so three of its four lanes repeat
-// work. Here each lane of a packed section is one section of one channel's splitA
-// (its own coefficients and state), laid out so that sections that run side by side
-// share a vector: 12 packed sections do the work of two 36-section splitters in
-// stereo, 8 that of one in mono. Every lane computes exactly what its section
-// computes in BandSplitter::split. The states live in the channel units between
-// blocks; the packed copies are loaded before a block and handed back after it.
+// The amplifier's first splitter carries the same value in every lane, and a pedal's
+// splitter runs frames {L, R, 0, 0}: either way most lanes repeat or waste work. Here
+// each lane of a packed section is one section of one channel's splitter (its own
+// coefficients and state), laid out so that sections that run side by side share a
+// vector: 12 packed sections do the work of two 36-section splitters in stereo, 8 that
+// of one in mono. Every lane computes exactly what its section computes in
+// BandSplitter::split. An owner either keeps the states here or loads them from its
+// splitters before a block and hands them back after it.
 #pragma once
 
-#include "dsp/BandSplitter.h"
+#include "BandSplitter.h"
 
 namespace quelm
 {
@@ -28,7 +29,7 @@ struct PackedCrossover
     CrossoverSection stereo[stereoSections];
     CrossoverSection mono[monoSections];
 
-    /** Copies the coefficients of both channels' splitA into the packed sections. */
+    /** Copies the coefficients of both channels' splitters (lane 0 of each section) into the packed sections. */
     void takeCoefficients (const BandSplitter& left, const BandSplitter& right) noexcept;
 
     /** Copies the states in before a block, or hands them back after it. */
@@ -38,8 +39,20 @@ struct PackedCrossover
     /** {left, right} in; splitB's inputs (the four splitA bands of a channel) out. */
     void splitStereo (float left, float right, Float4& bandsLeft, Float4& bandsRight) noexcept
     {
+        SimdVec bands01, bands23;
+        splitStereoPairs (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)), bands01, bands23);
+
+        const SimdVec b01 = _mm_shuffle_ps (bands01, bands01, _MM_SHUFFLE (3, 1, 2, 0));   // {b0 L, b1 L, b0 R, b1 R}
+        const SimdVec b23 = _mm_shuffle_ps (bands23, bands23, _MM_SHUFFLE (3, 1, 2, 0));   // {b2 L, b3 L, b2 R, b3 R}
+        bandsLeft = _mm_movelh_ps (b01, b23);
+        bandsRight = _mm_movehl_ps (b23, b01);
+    }
+
+    /** {left, right} in lanes 0 and 1 of lr (lanes 2 and 3 are not read); the four bands of
+        both channels out in pairs: {b0 L, b0 R, b1 L, b1 R} and {b2 L, b2 R, b3 L, b3 R}. */
+    void splitStereoPairs (SimdVec lr, SimdVec& bands01, SimdVec& bands23) noexcept
+    {
         CrossoverSection* p = stereo;
-        const SimdVec lr = _mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right));
         const SimdVec x = _mm_movelh_ps (lr, lr);
 
         // {lp0 L, lp0 R, h1 L, h1 R}: unit 0 low-pass and unit 3 high-pass of x.
@@ -55,11 +68,12 @@ struct PackedCrossover
 
         const SimdVec band0 = _mm_add_ps (a2, _mm_movehl_ps (a2, a2));   // {L, R, ., .}
         const SimdVec band1 = _mm_add_ps (a5, _mm_movehl_ps (a5, a5));
-        const SimdVec b01 = _mm_unpacklo_ps (band0, band1);                 // {b0 L, b1 L, b0 R, b1 R}
-        const SimdVec b23 = _mm_shuffle_ps (s3, s3, _MM_SHUFFLE (3, 1, 2, 0)); // {b2 L, b3 L, b2 R, b3 R}
-        bandsLeft = _mm_movelh_ps (b01, b23);
-        bandsRight = _mm_movehl_ps (b23, b01);
+        bands01 = _mm_movelh_ps (band0, band1);
+        bands23 = s3;
     }
+
+    /** Clears the states of every packed section, keeping the coefficients. */
+    void clearStates() noexcept;
 
     Float4 splitMono (float input) noexcept
     {

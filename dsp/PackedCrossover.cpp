@@ -106,6 +106,14 @@ void PackedCrossover::takeCoefficients (const BandSplitter& left, const BandSpli
     takeAll (monoLayout, mono, left, right);
 }
 
+void PackedCrossover::clearStates() noexcept
+{
+    for (auto& section : stereo)
+        section.reset();
+    for (auto& section : mono)
+        section.reset();
+}
+
 void PackedCrossover::loadStates (const BandSplitter& left, const BandSplitter& right, bool stereoLayoutInUse) noexcept
 {
     if (stereoLayoutInUse)
