@@ -54,9 +54,7 @@ void StereoScope::push (const ScopeRing& ring, float newWidth)
 
 void StereoScope::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (dotColour));
-    for (int k = 0; k < pointCount; ++k)
-        g.fillEllipse (points[k].x - 1.0f, points[k].y - 1.0f, 2.0f, 2.0f);
+    dots.draw (g, points.get(), pointCount, getWidth(), getHeight());
 
     g.setOpacity (1.0f);
     const float w = (float) getWidth();

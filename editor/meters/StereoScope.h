@@ -3,6 +3,8 @@
 // two markers that show the stereo width.
 #pragma once
 
+#include "editor/meters/DotLayer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -18,6 +20,7 @@ public:
     static constexpr int capacity = 1024;
     static constexpr juce::uint32 dotColour = 0x33FFFF00;
     static constexpr float markerSize = 9.0f;
+    static constexpr float dotSize = 2.0f;
 
     StereoScope();
     ~StereoScope() override;
@@ -34,6 +37,7 @@ public:
 
 private:
     juce::Image markerImage;
+    DotLayer dots { juce::Colour (dotColour), dotSize };
     std::unique_ptr<juce::Point<float>[]> points;
     int pointCount = 0;
     float width = 0.0f;
