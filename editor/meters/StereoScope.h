@@ -25,8 +25,9 @@ public:
     StereoScope();
     ~StereoScope() override;
 
-    /** Takes the ring's frames and the width (0..1) the markers show; repaints only
-        when a dot or a marker moved. */
+    /** Takes the ring's frames and the width (0..1) the markers show; repaints
+        only when a dot or a marker moved, and only where dots were and are when
+        the markers stay. */
     void push (const ScopeRing& ring, float width);
 
     int getPointCount() const noexcept { return pointCount; }
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<juce::Point<float>[]> points;
     int pointCount = 0;
     float width = 0.0f;
+    juce::Rectangle<int> shownDotArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoScope)
 };
