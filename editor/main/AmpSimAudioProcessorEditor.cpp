@@ -8,6 +8,7 @@
 #include "engine/processor/AmpSimAudioProcessor.h"
 #include "engine/processor/FactoryPresetTable.h"
 #include "resources/ResourceLookup.h"
+#include "widgets/EmbeddedTypeface.h"
 #include "widgets/ScaledImage.h"
 #include "widgets/SharedFonts.h"
 #include "editor/layout/JuceRectangles.h"
@@ -31,7 +32,7 @@ namespace
         if (data.data == nullptr || data.size == 0)
             return {};
 
-        if (auto typeface = juce::Typeface::createSystemTypefaceFor (data.data, data.size))
+        if (auto typeface = EmbeddedTypeface::create (data.data, data.size))
             return juce::Font (typeface);
         return {};
     }
