@@ -2,6 +2,11 @@
 
 #include "resources/ResourceLookup.h"
 
+#include <algorithm>
+#include <future>
+#include <system_error>
+#include <vector>
+
 namespace quelm
 {
 
@@ -39,13 +44,86 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    ResourceData findScaledResource (const juce::String& name)
+    {
+        const auto resourceName = name + (readMainDisplayScale() > 1.0 ? "2x_png" : "_png");
+        const auto resource = findResource (resourceName.toRawUTF8());
+        return resource.size > 0 ? resource : ResourceData {};
+    }
+
+    // The image cache keys an image decoded from memory by the data's address.
+    juce::int64 cacheKey (const ResourceData& resource)
+    {
+        return (juce::int64) (juce::pointer_sized_int) resource.data;
+    }
+
+    /** An image being decoded on a worker thread, until the message thread takes it. */
+    struct PrefetchedImage
+    {
+        ResourceData resource;
+        std::future<juce::Image> decoded;
+    };
+
+    std::vector<PrefetchedImage> prefetched;   // message thread only
+
+    juce::Image takeIntoCache (PrefetchedImage& item)
+    {
+        const auto image = item.decoded.get();
+        juce::ImageCache::addImageToCache (image, cacheKey (item.resource));
+        return image;
+    }
+} // namespace
+
+void prefetchScaledImages (const juce::StringArray& names)
+{
+    for (const auto& name : names)
+    {
+        const auto resource = findScaledResource (name);
+        const bool pending = std::any_of (prefetched.begin(), prefetched.end(),
+                                          [&] (const PrefetchedImage& p) { return p.resource.data == resource.data; });
+
+        if (resource.data == nullptr || pending || juce::ImageCache::getFromHashCode (cacheKey (resource)).isValid())
+            continue;
+
+        // Decoding touches nothing but the bytes and the new image; the cache is
+        // only ever changed on the message thread. Without a thread the image
+        // simply decodes when it is loaded.
+        try
+        {
+            prefetched.push_back ({ resource, std::async (std::launch::async, [resource] {
+                                        return juce::ImageFileFormat::loadFrom (resource.data, resource.size);
+                                    }) });
+        }
+        catch (const std::system_error&)
+        {
+        }
+    }
+}
+
+void finishImagePrefetch()
+{
+    for (auto& item : prefetched)
+        takeIntoCache (item);
+    prefetched.clear();
+}
+
 juce::Image loadScaledImage (const juce::String& name)
 {
-    const auto resourceName = name + (readMainDisplayScale() > 1.0 ? "2x_png" : "_png");
-    const auto resource = findResource (resourceName.toRawUTF8());
+    const auto resource = findScaledResource (name);
 
-    if (resource.data == nullptr || resource.size == 0)
+    if (resource.data == nullptr)
         return {};
+
+    const auto pending = std::find_if (prefetched.begin(), prefetched.end(),
+                                       [&] (const PrefetchedImage& p) { return p.resource.data == resource.data; });
+    if (pending != prefetched.end())
+    {
+        auto image = takeIntoCache (*pending);
+        prefetched.erase (pending);
+        return image;
+    }
 
     return juce::ImageCache::getFromMemory (resource.data, (int) resource.size);
 }

@@ -3,6 +3,7 @@
 #include "editor/main/AmpSimAudioProcessorEditor.h"
 
 #include "editor/layout/EditorLayout.h"
+#include "editor/layout/PedalFaceLayout.h"
 #include "editor/main/HostImageScale.h"
 #include "engine/models/ModelNames.h"
 #include "engine/processor/AmpSimAudioProcessor.h"
@@ -12,6 +13,8 @@
 #include "widgets/ScaledImage.h"
 #include "widgets/SharedFonts.h"
 #include "editor/layout/JuceRectangles.h"
+
+#include <iterator>
 
 namespace quelm
 {
@@ -37,10 +40,22 @@ namespace
         return {};
     }
 
-    /** Chooses the images' density before the first member loads an image. */
-    juce::AudioProcessor& beforeImagesLoad (juce::AudioProcessor& processor)
+    /** Chooses the images' density before the first member loads an image, and
+        starts decoding the largest ones (the panel and the faces of the board's
+        pedals) on worker threads while the members are built. */
+    juce::AudioProcessor& beforeImagesLoad (AmpSimAudioProcessor& processor)
     {
         chooseImageDensity (SharedFonts::instance() != nullptr);
+
+        juce::StringArray largest { "main" };
+        for (int slot = 0; slot < PedalBoard::numSlots; ++slot)
+        {
+            const int type = (int) processor.pedalBoard.getSelectedType (slot);
+            if (type >= 0 && type < (int) std::size (layout::pedalFaces))
+                largest.add (layout::pedalFaces[type].background);
+        }
+        prefetchScaledImages (largest);
+
         return processor;
     }
 }
@@ -55,7 +70,6 @@ AmpSimAudioProcessorEditor::AmpSimAudioProcessorEditor (AmpSimAudioProcessor& p)
     // Whatever was restored before now is shown by the refresh below.
 
     acquireSharedFonts();
-    background = loadScaledImage ("main");
 
     inputMeters.setArc (layout::inputMeterArc.ledCount, layout::inputMeterArc.ledSize, layout::inputMeterArc.leftHalf);
     outputMeters.setArc (layout::outputMeterArc.ledCount, layout::outputMeterArc.ledSize, layout::outputMeterArc.leftHalf);
@@ -104,6 +118,10 @@ AmpSimAudioProcessorEditor::AmpSimAudioProcessorEditor (AmpSimAudioProcessor& p)
     addAndMakeVisible (valuePopup);
 
     refreshFromProcessor();
+
+    // Last: the panel decodes on a worker thread meanwhile.
+    background = loadScaledImage ("main");
+    finishImagePrefetch();
     startTimer (timerIntervalMs);
     processor->addEditor (this);
 }
