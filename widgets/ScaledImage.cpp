@@ -42,10 +42,7 @@ namespace
 
         g.drawImageTransformed (image, transform);
     }
-} // namespace
 
-namespace
-{
     ResourceData findScaledResource (const juce::String& name)
     {
         const auto resourceName = name + (readMainDisplayScale() > 1.0 ? "2x_png" : "_png");
@@ -68,6 +65,12 @@ namespace
 
     std::vector<PrefetchedImage> prefetched;   // message thread only
 
+    std::vector<PrefetchedImage>::iterator findPrefetched (const ResourceData& resource)
+    {
+        return std::find_if (prefetched.begin(), prefetched.end(),
+                             [&] (const PrefetchedImage& p) { return p.resource.data == resource.data; });
+    }
+
     juce::Image takeIntoCache (PrefetchedImage& item)
     {
         const auto image = item.decoded.get();
@@ -81,10 +84,9 @@ void prefetchScaledImages (const juce::StringArray& names)
     for (const auto& name : names)
     {
         const auto resource = findScaledResource (name);
-        const bool pending = std::any_of (prefetched.begin(), prefetched.end(),
-                                          [&] (const PrefetchedImage& p) { return p.resource.data == resource.data; });
 
-        if (resource.data == nullptr || pending || juce::ImageCache::getFromHashCode (cacheKey (resource)).isValid())
+        if (resource.data == nullptr || findPrefetched (resource) != prefetched.end()
+            || juce::ImageCache::getFromHashCode (cacheKey (resource)).isValid())
             continue;
 
         // Decoding touches nothing but the bytes and the new image; the cache is
@@ -116,8 +118,7 @@ juce::Image loadScaledImage (const juce::String& name)
     if (resource.data == nullptr)
         return {};
 
-    const auto pending = std::find_if (prefetched.begin(), prefetched.end(),
-                                       [&] (const PrefetchedImage& p) { return p.resource.data == resource.data; });
+    const auto pending = findPrefetched (resource);
     if (pending != prefetched.end())
     {
         auto image = takeIntoCache (*pending);
