@@ -8,8 +8,7 @@
 #include "editor/meters/Meters.h"
 #include "editor/meters/StereoScope.h"
 #include "engine/processor/ScopeRing.h"
-
-#include <utility>
+#include "tests/widgets/RepaintRecorder.h"
 
 namespace quelm::test
 {
@@ -20,39 +19,6 @@ struct LitCase
 {
     float levelDb;
     int lit;
-};
-
-/** Records the areas a component asks to repaint (the framework hands them to a
-    component's cached image before anything else), without a window. The
-    component owns it. */
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    static RepaintRecorder& attachTo (juce::Component& component)
-    {
-        auto* recorder = new RepaintRecorder (component);
-        component.setCachedComponentImage (recorder);
-        component.setVisible (true);
-        recorder->areas.clear();   // becoming visible repaints everything
-        return *recorder;
-    }
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return invalidate (component.getLocalBounds()); }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return false;   // nothing further up needs to hear of it
-    }
-    void releaseResources() override {}
-
-    juce::RectangleList<int> take() { return std::exchange (areas, {}); }
-
-private:
-    explicit RepaintRecorder (juce::Component& c) : component (c) {}
-
-    juce::Component& component;
-    juce::RectangleList<int> areas;
 };
 
 TEST (Meters, LightsTheLedsBelowTheLevel)
