@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <future>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace quelm
@@ -56,14 +57,16 @@ namespace
         return (juce::int64) (juce::pointer_sized_int) resource.data;
     }
 
-    /** An image being decoded on a worker thread, until the message thread takes it. */
+    /** An image being decoded on the worker thread, until the message thread takes it. */
     struct PrefetchedImage
     {
         ResourceData resource;
         std::future<juce::Image> decoded;
     };
 
-    std::vector<PrefetchedImage> prefetched;   // message thread only
+    // Message thread only; the worker sees nothing but its own list of promises.
+    std::vector<PrefetchedImage> prefetched;
+    std::future<void> prefetchWorker;
 
     std::vector<PrefetchedImage>::iterator findPrefetched (const ResourceData& resource)
     {
@@ -81,26 +84,35 @@ namespace
 
 void prefetchScaledImages (const juce::StringArray& names)
 {
+    finishImagePrefetch();
+
+    std::vector<std::pair<ResourceData, std::promise<juce::Image>>> work;
     for (const auto& name : names)
     {
         const auto resource = findScaledResource (name);
-
         if (resource.data == nullptr || findPrefetched (resource) != prefetched.end()
             || juce::ImageCache::getFromHashCode (cacheKey (resource)).isValid())
             continue;
 
-        // Decoding touches nothing but the bytes and the new image; the cache is
-        // only ever changed on the message thread. Without a thread the image
-        // simply decodes when it is loaded.
-        try
-        {
-            prefetched.push_back ({ resource, std::async (std::launch::async, [resource] {
-                                        return juce::ImageFileFormat::loadFrom (resource.data, resource.size);
-                                    }) });
-        }
-        catch (const std::system_error&)
-        {
-        }
+        work.emplace_back (resource, std::promise<juce::Image>());
+        prefetched.push_back ({ resource, work.back().second.get_future() });
+    }
+
+    if (work.empty())
+        return;
+
+    // One thread decodes them in the order given. Decoding touches nothing but the
+    // bytes and the new image; the cache is only ever changed on the message thread.
+    try
+    {
+        prefetchWorker = std::async (std::launch::async, [work = std::move (work)]() mutable {
+            for (auto& [resource, image] : work)
+                image.set_value (juce::ImageFileFormat::loadFrom (resource.data, resource.size));
+        });
+    }
+    catch (const std::system_error&)
+    {
+        prefetched.clear();   // without a thread each image decodes when it is loaded
     }
 }
 
@@ -109,6 +121,9 @@ void finishImagePrefetch()
     for (auto& item : prefetched)
         takeIntoCache (item);
     prefetched.clear();
+
+    if (prefetchWorker.valid())
+        prefetchWorker.get();
 }
 
 juce::Image loadScaledImage (const juce::String& name)

@@ -41,19 +41,21 @@ namespace
     }
 
     /** Chooses the images' density before the first member loads an image, and
-        starts decoding the largest ones (the panel and the faces of the board's
-        pedals) on worker threads while the members are built. */
+        starts decoding the largest ones on a worker thread while the members are
+        built: the faces of the board's pedals (loaded midway), then the panel
+        (loaded last). */
     juce::AudioProcessor& beforeImagesLoad (AmpSimAudioProcessor& processor)
     {
         chooseImageDensity (SharedFonts::instance() != nullptr);
 
-        juce::StringArray largest { "main" };
+        juce::StringArray largest;
         for (int slot = 0; slot < PedalBoard::numSlots; ++slot)
         {
             const int type = (int) processor.pedalBoard.getSelectedType (slot);
             if (type >= 0 && type < (int) std::size (layout::pedalFaces))
                 largest.add (layout::pedalFaces[type].background);
         }
+        largest.add ("main");
         prefetchScaledImages (largest);
 
         return processor;
