@@ -2,6 +2,12 @@
 
 #include "resources/ResourceLookup.h"
 
+#include <algorithm>
+#include <future>
+#include <system_error>
+#include <utility>
+#include <vector>
+
 namespace quelm
 {
 
@@ -37,15 +43,103 @@ namespace
 
         g.drawImageTransformed (image, transform);
     }
+
+    ResourceData findScaledResource (const juce::String& name)
+    {
+        const auto resourceName = name + (readMainDisplayScale() > 1.0 ? "2x_png" : "_png");
+        const auto resource = findResource (resourceName.toRawUTF8());
+        return resource.size > 0 ? resource : ResourceData {};
+    }
+
+    // The image cache keys an image decoded from memory by the data's address.
+    juce::int64 cacheKey (const ResourceData& resource)
+    {
+        return (juce::int64) (juce::pointer_sized_int) resource.data;
+    }
+
+    /** An image being decoded on the worker thread, until the message thread takes it. */
+    struct PrefetchedImage
+    {
+        ResourceData resource;
+        std::future<juce::Image> decoded;
+    };
+
+    // Message thread only; the worker sees nothing but its own list of promises.
+    std::vector<PrefetchedImage> prefetched;
+    std::future<void> prefetchWorker;
+
+    std::vector<PrefetchedImage>::iterator findPrefetched (const ResourceData& resource)
+    {
+        return std::find_if (prefetched.begin(), prefetched.end(),
+                             [&] (const PrefetchedImage& p) { return p.resource.data == resource.data; });
+    }
+
+    juce::Image takeIntoCache (PrefetchedImage& item)
+    {
+        const auto image = item.decoded.get();
+        juce::ImageCache::addImageToCache (image, cacheKey (item.resource));
+        return image;
+    }
 } // namespace
+
+void prefetchScaledImages (const juce::StringArray& names)
+{
+    finishImagePrefetch();
+
+    std::vector<std::pair<ResourceData, std::promise<juce::Image>>> work;
+    for (const auto& name : names)
+    {
+        const auto resource = findScaledResource (name);
+        if (resource.data == nullptr || findPrefetched (resource) != prefetched.end()
+            || juce::ImageCache::getFromHashCode (cacheKey (resource)).isValid())
+            continue;
+
+        work.emplace_back (resource, std::promise<juce::Image>());
+        prefetched.push_back ({ resource, work.back().second.get_future() });
+    }
+
+    if (work.empty())
+        return;
+
+    // One thread decodes them in the order given. Decoding touches nothing but the
+    // bytes and the new image; the cache is only ever changed on the message thread.
+    try
+    {
+        prefetchWorker = std::async (std::launch::async, [work = std::move (work)]() mutable {
+            for (auto& [resource, image] : work)
+                image.set_value (juce::ImageFileFormat::loadFrom (resource.data, resource.size));
+        });
+    }
+    catch (const std::system_error&)
+    {
+        prefetched.clear();   // without a thread each image decodes when it is loaded
+    }
+}
+
+void finishImagePrefetch()
+{
+    for (auto& item : prefetched)
+        takeIntoCache (item);
+    prefetched.clear();
+
+    if (prefetchWorker.valid())
+        prefetchWorker.get();
+}
 
 juce::Image loadScaledImage (const juce::String& name)
 {
-    const auto resourceName = name + (readMainDisplayScale() > 1.0 ? "2x_png" : "_png");
-    const auto resource = findResource (resourceName.toRawUTF8());
+    const auto resource = findScaledResource (name);
 
-    if (resource.data == nullptr || resource.size == 0)
+    if (resource.data == nullptr)
         return {};
+
+    const auto pending = findPrefetched (resource);
+    if (pending != prefetched.end())
+    {
+        auto image = takeIntoCache (*pending);
+        prefetched.erase (pending);
+        return image;
+    }
 
     return juce::ImageCache::getFromMemory (resource.data, (int) resource.size);
 }

@@ -17,6 +17,17 @@ namespace quelm
     without a resource gives an empty image, which draws nothing. */
 juce::Image loadScaledImage (const juce::String& name);
 
+/** Starts decoding the images NAME, in this order and at the density
+    loadScaledImage would take now, on a worker thread, so that an editor's
+    largest images decode while it builds its controls. A later loadScaledImage
+    of one of them waits for that decode instead of starting its own. Images
+    already cached are skipped. */
+void prefetchScaledImages (const juce::StringArray& names);
+
+/** Waits for the prefetched images no loadScaledImage has taken yet and puts
+    them into the image cache; after it the worker thread is gone. */
+void finishImagePrefetch();
+
 /** The main display's scale (physical pixels per logical pixel), read afresh
     on every call: the first display flagged as main, else the first one. */
 float getMainDisplayScale();

@@ -3,21 +3,31 @@
 //   - one timer tick with audio playing (meters, scope and pop-up moving) plus the
 //     repaints it causes, at 1 and 2 pixels per editor pixel;
 //   - a repaint of the whole panel at both scales;
-//   - opening the editor: from createEditor to its first paint done.
+//   - opening the editor: from createEditor to its first paint done, in this
+//     process's framework, and in a host: the built QUELM.vst3 loaded through
+//     the framework's hosting, from the host's createEditor until the panel's
+//     pixels are on the window (the plug-in's own framework meets the display
+//     for the first time there, as in a host's first editor).
 // The scale is the display's (the framework's global scale), so the 2x images are
 // used at 2 as a HiDPI display would have them.
 
 #include "editor/main/AmpSimAudioProcessorEditor.h"
 #include "engine/processor/AmpSimAudioProcessor.h"
 #include "tools/host/EditorWindow.h"
+#include "tools/host/PluginHosting.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <thread>
+
+// After the framework: Xlib's macros must not reach its headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
@@ -175,6 +185,80 @@ void BM_EditorFullRepaint (benchmark::State& state)
 }
 BENCHMARK (BM_EditorFullRepaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (100);
 
+
+/** Whether a hosted editor's window shows the panel yet: a pixel of the light
+    plate under the cabinet picker, read back from the X server, which holds
+    black there until the plug-in has painted. */
+class PanelWatcher
+{
+public:
+    PanelWatcher() : display (XOpenDisplay (nullptr)) {}
+    ~PanelWatcher()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool panelShown (const juce::Component& window) const
+    {
+        auto* peer = window.getPeer();
+        if (display == nullptr || peer == nullptr)
+            return false;
+
+        const auto handle = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+        XImage* pixel = XGetImage (display, handle, 180, 348, 1, 1, AllPlanes, ZPixmap);
+        if (pixel == nullptr)
+            return false;
+
+        const auto green = XGetPixel (pixel, 0, 0) & pixel->green_mask;
+        const bool light = green > pixel->green_mask / 2;
+        XDestroyImage (pixel);
+        return light;
+    }
+
+private:
+    ::Display* display;
+};
+
+void BM_EditorOpenInHost (benchmark::State& state)
+{
+    // QUELM_BENCH_VST3 names another build's bundle, for a measurement before and after.
+    const char* other = std::getenv ("QUELM_BENCH_VST3");
+    juce::String error;
+    auto loaded = quelm::host::loadPlugin (juce::File (other != nullptr ? other : QUELM_BENCH_VST3_BUNDLE),
+                                           sampleRate, blockSize, error);
+    if (loaded.instance == nullptr)
+    {
+        state.SkipWithError (error.toRawUTF8());
+        return;
+    }
+
+    // Whatever the plug-in left for the message loop at loading is done first.
+    quelm::host::pumpMessages (200);
+
+    const PanelWatcher watcher;
+    for (auto _ : state)
+    {
+        auto window = std::make_unique<quelm::host::EditorWindow> (*loaded.instance);
+        const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+        while (window->getEditor() != nullptr && ! watcher.panelShown (*window->getEditor()))
+        {
+            if (juce::Time::getMillisecondCounter() > giveUp)
+            {
+                state.SkipWithError ("the panel never showed");
+                return;
+            }
+            quelm::host::pumpMessages (1);
+        }
+
+        state.PauseTiming();
+        window.reset();
+        quelm::host::pumpMessages (3);
+        state.ResumeTiming();
+    }
+}
+// One run: the plug-in's first editor, with its framework meeting the display.
+BENCHMARK (BM_EditorOpenInHost)->Name ("BM_EditorOpenInHost/cold")->Unit (benchmark::kMillisecond)->Iterations (1);
 
 } // namespace
 

@@ -72,9 +72,6 @@ inline constexpr FloatRect multiGateLights[4] = {
     { 55.5f, 46.0f, 3.0f, 3.0f },
     { 115.5f, 46.0f, 3.0f, 3.0f },
 };
-// What the views repaint when their lights change.
-inline constexpr Rect gateLightRepaint { 107, 132, 8, 8 };
-inline constexpr Rect multiGateLightRepaint { 55, 46, 65, 68 };
 
 // Indexed by PedalType (0 = empty slot).
 inline constexpr PedalFace pedalFaces[15] = {

@@ -3,14 +3,18 @@
 #include "editor/main/AmpSimAudioProcessorEditor.h"
 
 #include "editor/layout/EditorLayout.h"
+#include "editor/layout/PedalFaceLayout.h"
 #include "editor/main/HostImageScale.h"
 #include "engine/models/ModelNames.h"
 #include "engine/processor/AmpSimAudioProcessor.h"
 #include "engine/processor/FactoryPresetTable.h"
 #include "resources/ResourceLookup.h"
+#include "widgets/EmbeddedTypeface.h"
 #include "widgets/ScaledImage.h"
 #include "widgets/SharedFonts.h"
 #include "editor/layout/JuceRectangles.h"
+
+#include <iterator>
 
 namespace quelm
 {
@@ -31,15 +35,29 @@ namespace
         if (data.data == nullptr || data.size == 0)
             return {};
 
-        if (auto typeface = juce::Typeface::createSystemTypefaceFor (data.data, data.size))
+        if (auto typeface = EmbeddedTypeface::create (data.data, data.size))
             return juce::Font (typeface);
         return {};
     }
 
-    /** Chooses the images' density before the first member loads an image. */
-    juce::AudioProcessor& beforeImagesLoad (juce::AudioProcessor& processor)
+    /** Chooses the images' density before the first member loads an image, and
+        starts decoding the largest ones on a worker thread while the members are
+        built: the faces of the board's pedals (loaded midway), then the panel
+        (loaded last). */
+    juce::AudioProcessor& beforeImagesLoad (AmpSimAudioProcessor& processor)
     {
         chooseImageDensity (SharedFonts::instance() != nullptr);
+
+        juce::StringArray largest;
+        for (int slot = 0; slot < PedalBoard::numSlots; ++slot)
+        {
+            const int type = (int) processor.pedalBoard.getSelectedType (slot);
+            if (type >= 0 && type < (int) std::size (layout::pedalFaces))
+                largest.add (layout::pedalFaces[type].background);
+        }
+        largest.add ("main");
+        prefetchScaledImages (largest);
+
         return processor;
     }
 }
@@ -54,7 +72,6 @@ AmpSimAudioProcessorEditor::AmpSimAudioProcessorEditor (AmpSimAudioProcessor& p)
     // Whatever was restored before now is shown by the refresh below.
 
     acquireSharedFonts();
-    background = loadScaledImage ("main");
 
     inputMeters.setArc (layout::inputMeterArc.ledCount, layout::inputMeterArc.ledSize, layout::inputMeterArc.leftHalf);
     outputMeters.setArc (layout::outputMeterArc.ledCount, layout::outputMeterArc.ledSize, layout::outputMeterArc.leftHalf);
@@ -103,6 +120,10 @@ AmpSimAudioProcessorEditor::AmpSimAudioProcessorEditor (AmpSimAudioProcessor& p)
     addAndMakeVisible (valuePopup);
 
     refreshFromProcessor();
+
+    // Last: the panel decodes on a worker thread meanwhile.
+    background = loadScaledImage ("main");
+    finishImagePrefetch();
     startTimer (timerIntervalMs);
     processor->addEditor (this);
 }

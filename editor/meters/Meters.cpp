@@ -38,11 +38,14 @@ int Meters::litLedsFor (float level) const
 
 void Meters::setLevelDb (float newLevelDb)
 {
-    const bool changed = litLedsFor (newLevelDb) != litLedsFor (levelDb);
+    const int litBefore = litLedsFor (levelDb);
+    const int litAfter = litLedsFor (newLevelDb);
     levelDb = newLevelDb;
 
-    if (changed)
-        repaint (getArcArea());
+    // Only the LEDs that went on or off: the arc lies over the corners of a
+    // knob, which would otherwise be turned and drawn again on every change.
+    for (int i = std::min (litBefore, litAfter); i < std::max (litBefore, litAfter); ++i)
+        repaint (getLedArea (i));
 }
 
 void Meters::showPeak (float peakDb, float fallDb)
@@ -52,11 +55,10 @@ void Meters::showPeak (float peakDb, float fallDb)
     setLevelDb (peakDb > fallen ? peakDb : fallen);
 }
 
-juce::Rectangle<int> Meters::getArcArea() const
+juce::Rectangle<int> Meters::getLedArea (int index) const
 {
-    const int half = (int) ((float) getWidth() * 0.5f);
-    return leftHalf ? juce::Rectangle<int> (0, 0, half, getHeight())
-                    : juce::Rectangle<int> (half, 0, half, getHeight());
+    const auto p = layout::meterLedPosition (index, ledCount, ledSize, leftHalf, (float) getWidth(), (float) getHeight());
+    return juce::Rectangle<float> (p.x, p.y, ledSize, ledSize).getSmallestIntegerContainer();
 }
 
 void Meters::paint (juce::Graphics& g)
@@ -72,6 +74,9 @@ void Meters::paint (juce::Graphics& g)
     for (int i = 0; i < n; ++i)
     {
         const auto position = layout::meterLedPosition (i, n, ledSize, leftHalf, w, h);
+        if (! g.clipRegionIntersects (juce::Rectangle<float> (position.x, position.y, ledSize, ledSize).getSmallestIntegerContainer()))
+            continue;
+
         const int colour = layout::meterLedColourIndex (layout::meterLedThresholdDb (i, n));
         const juce::Image& image = i < lit ? ledImages[colour] : offImage;
         drawImageStretched (g, image, { position.x, position.y, ledSize, ledSize });

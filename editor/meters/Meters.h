@@ -1,6 +1,6 @@
 // A level meter: a half-circle arc of LED images that lights up to a level in dB.
 // The owner sets the arc (LED count, LED size, which half) once and the level on
-// every refresh; only the half that holds the arc is ever repainted.
+// every refresh; only the LEDs that change are repainted.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,7 +23,7 @@ public:
     float getLedSize() const noexcept { return ledSize; }
     bool isLeftHalf() const noexcept { return leftHalf; }
 
-    /** Shows a level; repaints the arc's half only when the lit LEDs change. */
+    /** Shows a level; repaints only the LEDs that go on or off. */
     void setLevelDb (float newLevelDb);
     float getLevelDb() const noexcept { return levelDb; }
 
@@ -34,8 +34,8 @@ public:
     /** How many LEDs a level lights (they light from LED 0 upwards). */
     int litLedsFor (float level) const;
 
-    /** The half of the meter that holds the arc. */
-    juce::Rectangle<int> getArcArea() const;
+    /** The whole pixels LED `index` covers. */
+    juce::Rectangle<int> getLedArea (int index) const;
 
     void paint (juce::Graphics& g) override;
 

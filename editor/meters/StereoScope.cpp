@@ -27,7 +27,9 @@ void StereoScope::push (const ScopeRing& ring, float newWidth)
 {
     const double w = getWidth();
     const double h = getHeight();
-    bool moved = pointCount != ScopeRing::size || newWidth != width;
+    const bool markersMoved = pointCount != ScopeRing::size || newWidth != width;
+    bool dotsMoved = false;
+    juce::Point<float> lowest (w, h), highest;   // corners of the dots' centres
 
     for (int k = 0; k < ScopeRing::size; ++k)
     {
@@ -41,22 +43,37 @@ void StereoScope::push (const ScopeRing& ring, float newWidth)
         const float dy = right < 0.0f ? -a : a;
 
         const juce::Point<float> p ((float) (w * dx * 0.5 + w * 0.5), (float) (h * dy * 0.5 + h * 0.5));
-        moved = moved || p != points[k];
+        dotsMoved = dotsMoved || p != points[k];
         points[k] = p;
+        lowest = { std::min (lowest.x, p.x), std::min (lowest.y, p.y) };
+        highest = { std::max (highest.x, p.x), std::max (highest.y, p.y) };
     }
 
     pointCount = ScopeRing::size;
     width = newWidth;
 
-    if (moved)
+    // Where the dots were and where they are now; the markers stay unless the width moves.
+    const auto dotArea = juce::Rectangle<float>::leftTopRightBottom (lowest.x, lowest.y, highest.x, highest.y)
+                             .expanded (dotSize * 0.5f + 1.0f)
+                             .getIntersection (getLocalBounds().toFloat())
+                             .getSmallestIntegerContainer();
+
+    if (markersMoved)
+    {
         repaint();
+    }
+    else if (dotsMoved)
+    {
+        repaint (shownDotArea);
+        repaint (dotArea);
+    }
+
+    shownDotArea = dotArea;
 }
 
 void StereoScope::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (dotColour));
-    for (int k = 0; k < pointCount; ++k)
-        g.fillEllipse (points[k].x - 1.0f, points[k].y - 1.0f, 2.0f, 2.0f);
+    dots.draw (g, points.get(), pointCount, getWidth(), getHeight());
 
     g.setOpacity (1.0f);
     const float w = (float) getWidth();

@@ -3,6 +3,8 @@
 #include "pedals/dynamics/GateMultibandPedal.h"
 #include "pedals/dynamics/GatePedal.h"
 
+#include <iterator>
+
 namespace quelm
 {
 
@@ -23,11 +25,25 @@ juce::Colour GateLightsView::lightColour (float c)
 
 void GateLightsView::refresh()
 {
-    readLevels (levels);
+    float now[std::size (levels)] {};
+    readLevels (now);
     syncControls();
 
-    const auto area = face.lightCount == 1 ? layout::gateLightRepaint : layout::multiGateLightRepaint;
-    repaint (area.x, area.y, area.w, area.h);
+    // Only a light whose colour changed, and only its own pixels: the multiband
+    // gate's lights sit between four knobs, which would otherwise be turned and
+    // drawn again on every tick.
+    for (int i = 0; i < face.lightCount; ++i)
+    {
+        if (lightColour (now[i]) != lightColour (levels[i]))
+            repaint (getLightArea (i));
+        levels[i] = now[i];
+    }
+}
+
+juce::Rectangle<int> GateLightsView::getLightArea (int light) const
+{
+    const auto r = face.lights[light];
+    return juce::Rectangle<float> (r.x, r.y, r.w, r.h).getSmallestIntegerContainer();
 }
 
 void GateLightsView::paint (juce::Graphics& g)

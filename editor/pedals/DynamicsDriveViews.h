@@ -48,6 +48,9 @@ public:
     /** The closures last read, one per light. */
     float getLightLevel (int light) const noexcept { return levels[light]; }
 
+    /** The whole pixels a light covers: all that a change of its colour repaints. */
+    juce::Rectangle<int> getLightArea (int light) const;
+
 protected:
     /** The closures the pedal published after its last block, one per light. */
     virtual void readLevels (float* closures) = 0;

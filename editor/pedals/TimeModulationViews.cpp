@@ -19,6 +19,7 @@ PVTremolo::PVTremolo (Delegate& d) : ShapedLfoPedalView (d, 7, layout::tremoloCu
 
 void ShapedLfoPedalView::computeCurves()
 {
+    curvesMade = true;
     const float depth = clampNormalised (value (0));
     const float frequency = clampNormalised (value (1));
     const float duty = clampNormalised (value (2));
@@ -37,9 +38,12 @@ void ShapedLfoPedalView::valueChanged (EComponent* sender, int index, float newV
 
 void ShapedLfoPedalView::refresh()
 {
-    computeCurves();
-    if (syncControls())
+    // The curves follow the knob values alone: made again only when one moved.
+    if (syncControls() || ! curvesMade)
+    {
+        computeCurves();
         repaint();
+    }
 }
 
 void ShapedLfoPedalView::paint (juce::Graphics& g)

@@ -65,6 +65,7 @@ private:
     const float curveBase;
     const ExponentMapping exponentFor;
     Curve leftCurve {}, rightCurve {};
+    bool curvesMade = false;
 };
 
 class PVVibrato : public ShapedLfoPedalView

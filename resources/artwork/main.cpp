@@ -13,6 +13,7 @@
 // Output is byte-identical from run to run.
 
 #include "Artwork.h"
+#include "PngWriter.h"
 #include "Previews.h"
 
 #include <algorithm>
@@ -30,10 +31,8 @@ using namespace quelm::artwork;
 
 bool writePng (const Image& image, const File& file)
 {
-    MemoryOutputStream bytes;
-    if (! PNGImageFormat().writeImageToStream (image, bytes))
-        return false;
-    return file.replaceWithData (bytes.getData(), bytes.getDataSize());
+    const auto bytes = encodePng (image);
+    return ! bytes.isEmpty() && file.replaceWithData (bytes.getData(), bytes.getSize());
 }
 
 std::set<std::string> readNames (const File& file)

@@ -2,11 +2,13 @@
 
 #include "EditorTestSupport.h"
 
+#include "editor/layout/EditorLayout.h"
 #include "editor/main/RoomSizeSelector.h"
 #include "engine/processor/MainParameterText.h"
 #include "editor/meters/Meters.h"
 #include "editor/meters/StereoScope.h"
 #include "engine/processor/ScopeRing.h"
+#include "tests/widgets/RepaintRecorder.h"
 
 namespace quelm::test
 {
@@ -48,14 +50,40 @@ TEST (Meters, PeakJumpsUpAndFallsOneDbPerTick)
     EXPECT_EQ (meter.getLevelDb(), -10.0f);
 }
 
-TEST (Meters, RepaintsOnlyTheHalfThatHoldsTheArc)
+TEST (Meters, RepaintsOnlyTheLedsThatGoOnOrOff)
 {
-    Meters meter;
-    meter.setBounds (0, 0, 80, 80);
-    meter.setArc (20, 4.0f, false);
-    EXPECT_EQ (meter.getArcArea(), juce::Rectangle<int> (40, 0, 40, 80));
-    meter.setArc (20, 4.0f, true);
-    EXPECT_EQ (meter.getArcArea(), juce::Rectangle<int> (0, 0, 40, 80));
+    for (const bool left : { true, false })
+    {
+        Meters meter;
+        meter.setBounds (0, 0, 80, 80);
+        meter.setArc (20, 4.0f, left);
+        auto& recorder = RepaintRecorder::attachTo (meter);
+        const juce::Rectangle<int> half (left ? 0 : 40, 0, 40, 80);
+
+        auto ledsIn = [&] (const juce::RectangleList<int>& areas)
+        {
+            std::vector<int> leds;
+            for (int i = 0; i < 20; ++i)
+            {
+                const auto p = layout::meterLedPosition (i, 20, 4.0f, left, 80.0f, 80.0f);
+                if (areas.containsRectangle (juce::Rectangle<float> (p.x, p.y, 4.0f, 4.0f).getSmallestIntegerContainer()))
+                    leds.push_back (i);
+            }
+            EXPECT_TRUE (half.contains (areas.getBounds()));
+            return leds;
+        };
+
+        meter.setLevelDb (-60.0f);   // LEDs 0-1 on
+        EXPECT_EQ (ledsIn (recorder.take()), (std::vector<int> { 0, 1 }));
+        meter.setLevelDb (-47.0f);   // 2-3 on
+        EXPECT_EQ (ledsIn (recorder.take()), (std::vector<int> { 2, 3 }));
+        meter.setLevelDb (-47.5f);   // no change
+        EXPECT_TRUE (recorder.take().isEmpty());
+        meter.setLevelDb (Meters::silentDb);
+        const auto areas = recorder.take();
+        EXPECT_EQ (ledsIn (areas), (std::vector<int> { 0, 1, 2, 3 }));
+        EXPECT_LE (areas.getBounds().getWidth() * areas.getBounds().getHeight(), 40 * 40);
+    }
 }
 
 class StereoScopeTest : public testing::Test
@@ -99,6 +127,48 @@ TEST_F (StereoScopeTest, RightOnlyMovesRightAndWithItsSign)
     fill (0.0f, -0.25f);
     EXPECT_FLOAT_EQ (scope.getPoint (0).x, 72.0f + 144.0f * 0.5f * 0.5f);
     EXPECT_LT (scope.getPoint (0).y, 20.5f);
+}
+
+TEST_F (StereoScopeTest, RepaintsWhereTheDotsWereAndAreOnlyWhenTheyMove)
+{
+    auto& recorder = RepaintRecorder::attachTo (scope);
+    fill (0.0f, 0.0f);   // the first push also places the markers
+    EXPECT_TRUE (recorder.take().containsRectangle (scope.getLocalBounds()));
+
+    auto dotPixels = [this] (juce::Point<float> p)
+    {
+        return juce::Rectangle<float> (p.x - 1.0f, p.y - 1.0f, 2.0f, 2.0f)
+            .getIntersection (scope.getLocalBounds().toFloat())
+            .getSmallestIntegerContainer();
+    };
+    auto coversDots = [&] (const juce::RectangleList<int>& areas)
+    {
+        for (int k = 0; k < scope.getPointCount(); ++k)
+            if (! areas.containsRectangle (dotPixels (scope.getPoint (k))))
+                return false;
+        return true;
+    };
+
+    // A wide spread of dots, then silence: both the old and the new dots are repainted.
+    for (int k = 0; k < ScopeRing::size; ++k)
+        ring.write (k, 0.8f * std::sin ((float) k), 0.8f * std::cos ((float) k * 1.3f));
+    scope.push (ring, 0.5f);
+    auto areas = recorder.take();
+    EXPECT_TRUE (coversDots (areas));
+
+    std::vector<juce::Point<float>> before;
+    for (int k = 0; k < scope.getPointCount(); ++k)
+        before.push_back (scope.getPoint (k));
+    fill (0.0f, 0.0f);
+    areas = recorder.take();
+    EXPECT_TRUE (coversDots (areas));
+    for (const auto& p : before)
+        EXPECT_TRUE (areas.containsRectangle (dotPixels (p)));
+    EXPECT_FALSE (areas.containsRectangle (scope.getLocalBounds()));
+
+    // Silence again: nothing moved, nothing to repaint.
+    fill (0.0f, 0.0f);
+    EXPECT_TRUE (recorder.take().isEmpty());
 }
 
 TEST_F (StereoScopeTest, NonFiniteSamplesSitAtTheCentre)

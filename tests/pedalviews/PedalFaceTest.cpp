@@ -9,6 +9,7 @@
 #include "pedals/dynamics/GatePedal.h"
 #include "pedals/modulation/TremoloPedal.h"
 #include "pedals/modulation/VibratoPedal.h"
+#include "tests/widgets/RepaintRecorder.h"
 #include "widgets/EComponent.h"
 
 using namespace quelm;
@@ -71,6 +72,49 @@ TEST_F (PedalFace, GateLightShowsWhatTheGateAppliedAndNothingWhenBypassed)
     live.host[24] = 1.0f;
     view.refreshFromBoard();
     EXPECT_FALSE (anythingDrawn (render (gate)));
+}
+
+TEST_F (PedalFace, GateLightsRepaintOnlyTheLightsWhoseColourChanged)
+{
+    setUpSlots ({ 13, 14 });
+    attach();
+    view.refreshFromBoard();
+
+    // Thresholds at the top close both gates on the quiet tone; the knobs move first.
+    live.host[0] = 1.0f;
+    for (int band = 0; band < 4; ++band)
+        live.host[(size_t) (6 + band)] = 1.0f;
+    view.refreshFromBoard();
+
+    struct Watched
+    {
+        GateLightsView& gate;
+        int lights;
+        RepaintRecorder& recorder;
+    };
+    auto watch = [] (GateLightsView& gate, int lights) { return Watched { gate, lights, RepaintRecorder::attachTo (gate) }; };
+    const Watched watched[] = { watch (viewOf<PVGate> (0), 1), watch (viewOf<PVMBGate> (1), 4) };
+
+    view.refreshFromBoard();
+    for (const auto& w : watched)
+        EXPECT_TRUE (w.recorder.take().isEmpty()) << "nothing played, nothing changed";
+
+    for (int i = 0; i < 40; ++i)
+        live.processBlock();
+    view.refreshFromBoard();
+
+    for (const auto& w : watched)
+    {
+        const auto areas = w.recorder.take();
+        juce::RectangleList<int> lights;
+        for (int light = 0; light < w.lights; ++light)
+        {
+            EXPECT_TRUE (areas.containsRectangle (w.gate.getLightArea (light))) << w.lights << " lights, light " << light;
+            lights.add (w.gate.getLightArea (light));
+        }
+        for (const auto& area : areas)
+            EXPECT_TRUE (lights.containsRectangle (area)) << area.toString();
+    }
 }
 
 TEST_F (PedalFace, ShapePlotFollowsAKnobEditAtOnceAndMatchesThePedal)

@@ -2,6 +2,8 @@
 
 #include "widgets/ScaledImage.h"
 
+#include "resources/ResourceLookup.h"
+
 namespace quelm::test
 {
 namespace
@@ -63,6 +65,32 @@ TEST (ScaledImage, DecodesEachResourceOnceAndSharesIt)
     const auto b = loadScaledImage ("wtest_block");
     ASSERT_TRUE (a.isValid());
     EXPECT_EQ (a.getPixelData(), b.getPixelData());
+}
+
+TEST (ScaledImage, PrefetchedImagesAreTheOnesLoadedAndCached)
+{
+    const ScopedDisplayScale scale (2.0);
+    juce::ImageCache::releaseUnusedImages();
+
+    prefetchScaledImages ({ "wtest_knob", "wtest_switch", "no_such_image" });
+
+    // Taken by a load: the same decode as ever, at the density, then shared.
+    const auto knob = loadScaledImage ("wtest_knob");
+    const auto resource = findResource ("wtest_knob2x_png");
+    const auto decoded = juce::ImageFileFormat::loadFrom (resource.data, resource.size);
+    ASSERT_TRUE (knob.isValid());
+    ASSERT_EQ (knob.getBounds(), decoded.getBounds());
+    for (int y = 0; y < knob.getHeight(); ++y)
+        for (int x = 0; x < knob.getWidth(); ++x)
+            ASSERT_EQ (knob.getPixelAt (x, y), decoded.getPixelAt (x, y)) << x << ", " << y;
+    EXPECT_EQ (loadScaledImage ("wtest_knob").getPixelData(), knob.getPixelData());
+
+    // Never taken: the finish puts it into the cache, where loads find it.
+    finishImagePrefetch();
+    const auto switchResource = findResource ("wtest_switch2x_png");
+    EXPECT_EQ (juce::ImageCache::getFromMemory (switchResource.data, (int) switchResource.size).getPixelData(),
+               loadScaledImage ("wtest_switch").getPixelData());
+    EXPECT_FALSE (loadScaledImage ("no_such_image").isValid());
 }
 
 TEST (ScaledImage, UnknownNameGivesAnEmptyImageThatDrawsNothing)
