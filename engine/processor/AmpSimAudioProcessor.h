@@ -130,6 +130,10 @@ public:
         browser does: selection fields set, modified flag cleared. False when no such preset. */
     bool loadFactoryPreset (int category, int index);
 
+    /** The bytes of factory preset (category, index) through restoreState, as the preset
+        browser loads it: selection fields set, modified flag cleared. */
+    void restorePreset (int category, int index, const void* data, int size);
+
     //==============================================================================
     // Meters.
 

@@ -124,11 +124,16 @@ bool AmpSimAudioProcessor::loadFactoryPreset (int category, int index)
     if (preset.data == nullptr)
         return false;
 
+    restorePreset (category, index, preset.data, (int) preset.size);
+    return true;
+}
+
+void AmpSimAudioProcessor::restorePreset (int category, int index, const void* data, int size)
+{
     presetIndex.store (index);
     presetCategory.store (category);
     presetModified.store (false);
-    restoreState (preset.data, (int) preset.size, true);
-    return true;
+    restoreState (data, size, true);
 }
 
 void AmpSimAudioProcessor::refreshEditorAfterRestore()

@@ -28,11 +28,7 @@ bool loadPreset (AmpSimAudioProcessor& processor, int category, int index, const
     if (data == nullptr)
         return processor.loadFactoryPreset (category, index);
 
-    // What the browser does with a chosen preset, on the given bytes.
-    processor.presetCategory.store (category);
-    processor.presetIndex.store (index);
-    processor.presetModified.store (false);
-    processor.restoreState (data->data(), (int) data->size(), true);
+    processor.restorePreset (category, index, data->data(), (int) data->size());
     return true;
 }
 
@@ -55,6 +51,8 @@ PresetLevelMeter::PresetLevelMeter() : host (std::make_unique<Host>())
 }
 
 PresetLevelMeter::~PresetLevelMeter() = default;
+
+AmpSimAudioProcessor& PresetLevelMeter::processor() noexcept { return host->processor; }
 
 PresetOutput PresetLevelMeter::render (int category, int index, const std::vector<float>& signal,
                                       const std::vector<std::uint8_t>* presetData, double tailSeconds)
