@@ -246,6 +246,10 @@ Float4* AmpEngine::process (const float* const* channels, int numChannels, int n
 {
     numSamples = std::clamp (numSamples, 0, maxFrames);
 
+    // No samples, no retarget: a ramp of length 0 would leave the controls behind their targets.
+    if (numSamples == 0)
+        return outputFrames;
+
     computeFixedGains();
 
     filterMixSmoother.setTargetForBlock (filterMix, numSamples);

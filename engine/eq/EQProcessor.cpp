@@ -67,6 +67,10 @@ void EQProcessor::process (float* const* channels, int numChannels, int numSampl
         if (channels == nullptr || channels[c] == nullptr)
             numChannels = c;
 
+    // No samples, no ramp: a ramp of length 0 would leave the values behind their targets.
+    if (numSamples <= 0)
+        return;
+
     // Every row ramps to the model's values over this block, changed or not.
     for (int g = 0; g < numRows; ++g)
     {
@@ -83,7 +87,7 @@ void EQProcessor::process (float* const* channels, int numChannels, int numSampl
     lead.peakBypass = groupSmoothers[0].target;
     lead.compoundBypass = groupSmoothers[1].target;
 
-    if (numSamples > 0 && rampsAreFlat())
+    if (rampsAreFlat())
     {
         processSteady (channels, numChannels, numSamples);
         return;

@@ -204,6 +204,7 @@ private:
     void releaseAmpLoader();
 
     // Audio thread (and prepareToPlay) ---------------------------------------------
+    void endMeterBlock() noexcept;
     void adoptOfferedEngine() noexcept;
     void applyLatestCabinet() noexcept;
     void processChunk (float* const* channels, int numIn, int numOut, int numSamples) noexcept;

@@ -34,6 +34,15 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     inputMeter.beginBlock();
     outputMeter.beginBlock();
 
+    // A block without samples (some hosts send them) ends a block for the meters and
+    // nothing else: a retarget over 0 samples would move the smoothers' targets without
+    // moving their values, and the next change would jump.
+    if (numSamples <= 0)
+    {
+        endMeterBlock();
+        return;
+    }
+
     for (int j = 0; j < numBoardParameters; ++j)
         pedalBoard.setParameter (j, getHostValue (firstBoardParameter + j));
 
@@ -88,6 +97,11 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         buffer.clear();
     }
 
+    endMeterBlock();
+}
+
+void AmpSimAudioProcessor::endMeterBlock() noexcept
+{
     inputMeter.endBlock();
     outputMeter.endBlock();
     meterDataReady.store (true, std::memory_order_release);
