@@ -44,7 +44,9 @@ public:
     void process (float* const* channels, int numSamples, int numChannels) noexcept;
 
     /** Loads the room size's taps and combs and starts clearing every line (the tail is
-        cut): process clears a bounded share per block and stays silent until all are clear. */
+        cut): process clears a bounded share per block and stays silent until all are clear.
+        process fades a sounding room out over 10 ms before it switches, and the input into
+        the cleared lines in over 10 ms after. */
     void switchRoomSize (int size) noexcept;
 
     /** Clears every line at once, ending a clear in progress. */
@@ -197,6 +199,13 @@ private:
     std::atomic<float> requestedTargets[numSmoothedValues];
     GradualClear lineClear;
     bool linesSilent = false;   // nothing went into the lines since they were cleared
+
+    // A room-size change: the old room fades out, the lines clear, the input fades in.
+    int roomFadeLeft = 0;                             // output frames of the fade-out still to go
+    int inputFadeDone = 0, inputFadeLength = 0;       // input frames faded in so far, of how many
+
+    void fadeInputIn (float* const* channels, int numSamples, int numChannels) noexcept;
+    void fadeRoomOut (float* const* channels, int numSamples, int numChannels) noexcept;
     std::unique_ptr<BlockScratch> scratch;
     int activeCombsPerChannel = 0;
     bool linesReady = false;
