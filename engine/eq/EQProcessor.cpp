@@ -52,6 +52,29 @@ void EQProcessor::init() noexcept
     }
 }
 
+void EQProcessor::startAtParameters() noexcept
+{
+    for (int g = 0; g < numRows; ++g)
+        groupSmoothers[g].jumpTo (plainRow (g));
+    for (auto& filter : channelFilters)
+        filter.clearState();
+}
+
+void EQProcessor::takeStateFrom (const EQProcessor& other) noexcept
+{
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        EQBandFilter& filter = channelFilters[c];
+        const EQBandFilter& from = other.channelFilters[c];
+        filter.peakBiquad.z1 = from.peakBiquad.z1;
+        filter.peakBiquad.z2 = from.peakBiquad.z2;
+        filter.compoundBiquad.z1 = from.compoundBiquad.z1;
+        filter.compoundBiquad.z2 = from.compoundBiquad.z2;
+        filter.peakPipeline = from.peakPipeline;
+        filter.compoundPipeline = from.compoundPipeline;
+    }
+}
+
 Float4 EQProcessor::plainRow (int g) const noexcept
 {
     const Float4 normalised = parameters != nullptr ? Float4 (simdLoad (parameters.get() + 4 * g))
