@@ -43,7 +43,7 @@ void AmpSimAudioProcessorEditor::setHostValue (int index, float value)
 void AmpSimAudioProcessorEditor::markPresetModified()
 {
     presetBrowser.markPresetModified();
-    processor->presetModified.store (true);
+    processor->markPresetModified();
 }
 
 int AmpSimAudioProcessorEditor::cleanDriveChoice() const
@@ -221,8 +221,9 @@ void AmpSimAudioProcessorEditor::showPickerChoices()
 
 void AmpSimAudioProcessorEditor::refreshPresetSelection()
 {
-    presetBrowser.selectPreset (processor->presetCategory.load(), processor->presetIndex.load());
-    if (processor->presetModified.load())
+    const auto selection = processor->getPresetSelection();
+    presetBrowser.selectPreset (selection.category, selection.index);
+    if (selection.modified)
         presetBrowser.markPresetModified();
 }
 

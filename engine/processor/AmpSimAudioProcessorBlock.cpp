@@ -43,34 +43,15 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         return;
     }
 
-    for (int j = 0; j < numBoardParameters; ++j)
-        pedalBoard.setParameter (j, getHostValue (firstBoardParameter + j));
-
-    // Ramps span the whole block, also when it runs in several chunks.
-    gainSmoother.setTargetForBlock (ampGainFromKnob (getHostValue (ampGainParameter)), numSamples);
-    outputSmoother.setTargetForBlock (ampOutputFromKnob (getHostValue (ampOutputParameter)), numSamples);
-    boostSmoother.setTargetForBlock (getHostValue (ampBoostParameter) * 2.0f, numSamples);
-    mixSmoother.setTargetForBlock (getHostValue (ambienceMixParameter), numSamples);
-    widthSmoother.setTargetForBlock (getHostValue (cabinetStereoParameter), numSamples);
-
-    ambience.setDecaySecondsTarget (rowValue (ambienceDecayParameter, getHostValue (ambienceDecayParameter)));
-    ambience.roomSize.store (std::min ((int) (getHostValue (ambienceRoomSizeParameter) * 3.5f), 2),
-                             std::memory_order_relaxed);
-
-    adoptOfferedEngine();
-    applyLatestCabinet();
+    // While a restore writes the host values and the models, blocks play on with what they
+    // had: the new preset starts as a whole once the restore is done.
+    if (restoresRunning.load (std::memory_order_acquire) == 0)
+        followHost (numSamples);
 
     const int active = activeEngineIndex.load (std::memory_order_relaxed);
 
     if (active != noEngine)
     {
-        // LOW and MID sit 3 dB below their knobs, presence 2 dB above.
-        AmpEngine& engine = engines[active];
-        engine.presenceDb = rowValue (ampPresenceParameter, getHostValue (ampPresenceParameter)) + 2.0f;
-        engine.lowDb = rowValue (ampLowParameter, getHostValue (ampLowParameter)) - 3.0f;
-        engine.midDb = rowValue (ampMidParameter, getHostValue (ampMidParameter)) - 3.0f;
-        engine.highDb = rowValue (ampHighParameter, getHostValue (ampHighParameter));
-
         for (int c = numIn; c < numOut; ++c)
             buffer.clear (c, 0, numSamples);
 
@@ -97,7 +78,38 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         buffer.clear();
     }
 
+    freshStart = false;
     endMeterBlock();
+}
+
+void AmpSimAudioProcessor::followHost (int numSamples) noexcept
+{
+    for (int j = 0; j < numBoardParameters; ++j)
+        pedalBoard.setParameter (j, getHostValue (firstBoardParameter + j));
+
+    // Ramps span the whole block, also when it runs in several chunks.
+    gainSmoother.setTargetForBlock (ampGainFromKnob (getHostValue (ampGainParameter)), numSamples);
+    outputSmoother.setTargetForBlock (ampOutputFromKnob (getHostValue (ampOutputParameter)), numSamples);
+    boostSmoother.setTargetForBlock (getHostValue (ampBoostParameter) * 2.0f, numSamples);
+    mixSmoother.setTargetForBlock (getHostValue (ambienceMixParameter), numSamples);
+    widthSmoother.setTargetForBlock (getHostValue (cabinetStereoParameter), numSamples);
+
+    ambience.setDecaySecondsTarget (rowValue (ambienceDecayParameter, getHostValue (ambienceDecayParameter)));
+    ambience.roomSize.store (std::min ((int) (getHostValue (ambienceRoomSizeParameter) * 3.5f), 2),
+                             std::memory_order_relaxed);
+
+    // LOW and MID sit 3 dB below their knobs, presence 2 dB above.
+    const ToneControls tone { rowValue (ampPresenceParameter, getHostValue (ampPresenceParameter)) + 2.0f,
+                              rowValue (ampLowParameter, getHostValue (ampLowParameter)) - 3.0f,
+                              rowValue (ampMidParameter, getHostValue (ampMidParameter)) - 3.0f,
+                              rowValue (ampHighParameter, getHostValue (ampHighParameter)) };
+
+    if (changeLeft == 0)
+        beginChange (tone);
+
+    const int active = activeEngineIndex.load (std::memory_order_relaxed);
+    if (active != noEngine)
+        tone.applyTo (engines[active]);
 }
 
 void AmpSimAudioProcessor::endMeterBlock() noexcept
@@ -105,32 +117,6 @@ void AmpSimAudioProcessor::endMeterBlock() noexcept
     inputMeter.endBlock();
     outputMeter.endBlock();
     meterDataReady.store (true, std::memory_order_release);
-}
-
-void AmpSimAudioProcessor::adoptOfferedEngine() noexcept
-{
-    if (engineOffer.load (std::memory_order_relaxed) == noEngine)
-        return;
-
-    // A loader may take the offer back at the same moment: whoever swaps first has it.
-    const int offered = engineOffer.exchange (noEngine, std::memory_order_acq_rel);
-    if (offered == noEngine)
-        return;
-
-    activeEngineIndex.store (offered, std::memory_order_relaxed);
-    playingDrive = engineIsDrive[offered];
-    for (auto& filter : driveFilters)
-        filter.reset();
-
-    // The model's equaliser values start with its engine and ramp over this block.
-    for (int k = 0; k < EQProcessor::numParameters; ++k)
-        eqProcessor.parameters[k] = engineEqualiser[offered][k];
-}
-
-void AmpSimAudioProcessor::applyLatestCabinet() noexcept
-{
-    if (cabinetHandOver.takeLatest())
-        cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters);
 }
 
 void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int numOut, int n) noexcept
@@ -152,6 +138,25 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
         for (int i = 0; i < n; ++i)
             right[i] = frames[i].getLane1();
 
+    rememberInput (channels, numOut, n);
+
+    // The first frames may lie inside a change of sound (AmpSimAudioProcessorChanges.cpp).
+    const int faded = changeLeft > 0 ? std::min (n, changeLeft) : 0;
+    if (faded > 0)
+        playChange (channels, numOut, faded);
+
+    if (faded < n)
+    {
+        float* const rest[2] = { left + faded, right != nullptr ? right + faded : nullptr };
+        playAmplifier (rest, numOut, n - faded);
+    }
+}
+
+void AmpSimAudioProcessor::playAmplifier (float* const* channels, int numOut, int n) noexcept
+{
+    float* const left = channels[0];
+    float* const right = channels[1];
+
     for (int i = 0; i < n; ++i)
     {
         const float g = gainSmoother.next();
@@ -161,9 +166,11 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
         inputMeter.update (left[i], numOut > 1 ? right[i] : 0.0f);
     }
 
-    eqProcessor.process (channels, numOut, n);
+    const int active = activeEngineIndex.load (std::memory_order_relaxed);
+    equalisers[active].process (channels, numOut, n);
 
-    AmpEngine& engine = engines[activeEngineIndex.load (std::memory_order_relaxed)];
+    AmpEngine& engine = engines[active];
+    engine.outputFrames = engineOutputFrames.get();
     Float4* const bands = engine.process (channels, numOut, n);
     delayStage.process (bands, n);
 
@@ -174,14 +181,7 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
 
     for (int i = 0; i < n; ++i)
     {
-        const Float4* e = bands + AmpEngine::framesPerSample * i;
-        const float sumLeft = horizontalSum ((e[0] + e[2]) + (e[4] + e[6]));
-        const float sumRight = numOut > 1 ? horizontalSum ((e[1] + e[3]) + (e[5] + e[7])) : 0.0f;
-        Float4 v (sumLeft, sumRight, 0.0f, 0.0f);
-
-        if (playingDrive)
-            v = driveFilters[2].process (driveFilters[1].process (driveFilters[0].process (v)));
-
+        const Float4 v = sumAndDriveEqualise (bands + AmpEngine::framesPerSample * i, numOut, playingDrive, driveFilters);
         dryLeft[i] = wetLeft[i] = v.getLane0();
         if (numOut > 1)
             dryRight[i] = wetRight[i] = v.getLane1();
@@ -211,10 +211,17 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     writeOutputStage (channels, numOut, n);
 }
 
+Float4 AmpSimAudioProcessor::sumAndDriveEqualise (const Float4* e, int numOut, bool drive, SimdBiquad (&filters)[3]) noexcept
+{
+    // Left sums elements 0, 2, 4, 6 of the sample's eight, right 1, 3, 5, 7.
+    const float sumLeft = horizontalSum ((e[0] + e[2]) + (e[4] + e[6]));
+    const float sumRight = numOut > 1 ? horizontalSum ((e[1] + e[3]) + (e[5] + e[7])) : 0.0f;
+    const Float4 v (sumLeft, sumRight, 0.0f, 0.0f);
+    return drive ? filters[2].process (filters[1].process (filters[0].process (v))) : v;
+}
+
 void AmpSimAudioProcessor::writeOutputStage (float* const* channels, int numOut, int n) noexcept
 {
-    float* const left = channels[0];
-    float* const right = channels[1];
     const float* const dryLeft = dryBuffers[0].get();
     const float* const dryRight = numOut > 1 ? dryBuffers[1].get() : dryLeft;
 
@@ -227,20 +234,19 @@ void AmpSimAudioProcessor::writeOutputStage (float* const* channels, int numOut,
         const auto cabinet = resonator.process (cabinetFilters.process (clipped));
 
         const float o = outputSmoother.next();
-        const float outLeft = o * cabinet.left;
-        left[i] = outLeft;
-
-        float outRight = 0.0f;
-        if (numOut > 1)
-        {
-            outRight = o * cabinet.right;
-            right[i] = outRight;
-        }
-
-        scopeWriteIndex = (scopeWriteIndex + 1) & (ScopeRing::size - 1);
-        scopeBuffer.write (scopeWriteIndex, outLeft, numOut > 1 ? outRight : outLeft);
-        outputMeter.update (outLeft, outRight);
+        writeOutputFrame (channels, numOut, i, o * cabinet.left, numOut > 1 ? o * cabinet.right : 0.0f);
     }
+}
+
+void AmpSimAudioProcessor::writeOutputFrame (float* const* channels, int numOut, int i, float left, float right) noexcept
+{
+    channels[0][i] = left;
+    if (numOut > 1)
+        channels[1][i] = right;
+
+    scopeWriteIndex = (scopeWriteIndex + 1) & (ScopeRing::size - 1);
+    scopeBuffer.write (scopeWriteIndex, left, numOut > 1 ? right : left);
+    outputMeter.update (left, right);
 }
 
 //==============================================================================

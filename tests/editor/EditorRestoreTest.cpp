@@ -24,9 +24,7 @@ juce::MemoryBlock otherState()
     source.setAmbienceCharacter (3);
     const std::uint8_t types[PedalBoard::stateSize] = { 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 13, 0, 0, 0 };
     source.pedalBoard.setState (types, sizeof types);
-    source.presetCategory = 2;
-    source.presetIndex = 3;
-    source.presetModified = true;
+    source.setPresetSelection ({ 2, 3, true });
 
     juce::MemoryBlock state;
     source.getStateInformation (state);
