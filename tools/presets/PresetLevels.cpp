@@ -52,8 +52,6 @@ PresetLevelMeter::PresetLevelMeter() : host (std::make_unique<Host>())
 
 PresetLevelMeter::~PresetLevelMeter() = default;
 
-AmpSimAudioProcessor& PresetLevelMeter::processor() noexcept { return host->processor; }
-
 PresetOutput PresetLevelMeter::render (int category, int index, const std::vector<float>& signal,
                                       const std::vector<std::uint8_t>* presetData, double tailSeconds)
 {

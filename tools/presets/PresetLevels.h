@@ -7,11 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace quelm
-{
-class AmpSimAudioProcessor;
-}
-
 namespace quelm::presets
 {
 
@@ -56,9 +51,6 @@ public:
     /** The same run, keeping the output from the signal's start to `tailSeconds` after its end. */
     PresetOutput render (int category, int index, const std::vector<float>& signal,
                          const std::vector<std::uint8_t>* presetData = nullptr, double tailSeconds = 1.0);
-
-    /** The meter's processor (stereo in and out, 48 kHz), for measurements of their own. */
-    AmpSimAudioProcessor& processor() noexcept;
 
 private:
     struct Host;

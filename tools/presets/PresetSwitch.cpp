@@ -5,6 +5,7 @@
 #include "engine/processor/AmpSimAudioProcessor.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <thread>
 
@@ -34,11 +35,18 @@ void loadPreset (AmpSimAudioProcessor& processor, const PresetRow& row)
     processor.restorePreset (row.category, row.position, bytes.data(), (int) bytes.size());
 }
 
-/** `from` plays the signal; with `to`, the change happens at the first block boundary
-    `changeSeconds` into the signal or later. */
-Played play (AmpSimAudioProcessor& processor, const PresetRow& from, const PresetRow* to,
-             const std::vector<float>& signal, double changeSeconds)
+/** `from` plays the signal on a new processor; with `to`, the change happens at the first
+    block boundary `changeSeconds` into the signal or later. Every run starts from the same
+    state, so that runs of one preset agree sample for sample up to a change. */
+Played play (const PresetRow& from, const PresetRow* to, const std::vector<float>& signal, double changeSeconds)
 {
+    auto owned = std::make_unique<AmpSimAudioProcessor>();
+    AmpSimAudioProcessor& processor = *owned;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    processor.setBusesLayout (layout);
+    processor.setRateAndBufferSizeDetails (rate, switchBlockSize);
     processor.prepareToPlay (rate, switchBlockSize);
     loadPreset (processor, from);
 
@@ -149,15 +157,14 @@ double ratioDb (double a, double b) { return 10.0 * std::log10 (std::max (a, 1e-
 
 } // namespace
 
-SwitchFigures measurePresetChange (AmpSimAudioProcessor& processor, const PresetRow& from, const PresetRow& to,
-                                   const std::vector<float>& signal, double changeSeconds)
+SwitchFigures measurePresetChange (const PresetRow& from, const PresetRow& to, const std::vector<float>& signal,
+                                   double changeSeconds)
 {
-    const Played before = play (processor, from, nullptr, signal, changeSeconds);
-    const Played after = play (processor, to, nullptr, signal, changeSeconds);
-    const Played changed = play (processor, from, &to, signal, changeSeconds);
+    const Played before = play (from, nullptr, signal, changeSeconds);
+    const Played after = play (to, nullptr, signal, changeSeconds);
+    const Played changed = play (from, &to, signal, changeSeconds);
 
     SwitchFigures f;
-
     const BandWindow burst = highBand (changed);
     f.burstDb = ratioDb (burst.energy, std::max (highBand (before).energy, highBand (after).energy));
     if (burst.peak < silentBurst)
@@ -166,12 +173,15 @@ SwitchFigures measurePresetChange (AmpSimAudioProcessor& processor, const Preset
     const double steadyPeak = std::max (peakAfterChange (before), peakAfterChange (after));
     f.overshootDb = 2.0 * ratioDb (peakAfterChange (changed), steadyPeak);
 
+    // The lowest level after the change against the lowest either preset comes to by itself
+    // in the same span (a tremolo or a flanger has its own dips, at its own moments).
+    double lowestSteady = 0.0, lowestChanged = 0.0;
     for (size_t first = changed.change; first + (size_t) levelWindow <= changed.left.size(); first += (size_t) levelHop)
     {
-        const double quieter = std::min (levelDb (before, first), levelDb (after, first));
-        if (quieter >= silentLevelDb)
-            f.dipDb = std::max (f.dipDb, quieter - levelDb (changed, first));
+        lowestSteady = std::min ({ lowestSteady, levelDb (before, first), levelDb (after, first) });
+        lowestChanged = std::min (lowestChanged, levelDb (changed, first));
     }
+    f.dipDb = std::max (0.0, std::max (lowestSteady, silentLevelDb) - std::max (lowestChanged, silentLevelDb));
     return f;
 }
 

@@ -7,11 +7,6 @@
 
 #include <vector>
 
-namespace quelm
-{
-class AmpSimAudioProcessor;
-}
-
 namespace quelm::presets
 {
 
@@ -26,16 +21,17 @@ struct SwitchFigures
     /** Output peak in the 100 ms after the change against the louder preset's peak there, dB. */
     double overshootDb = 0.0;
 
-    /** Deepest fall of the 5 ms level in those 100 ms below the quieter preset's level, dB
-        (windows where that preset is below -60 dBFS do not count). */
+    /** How far the lowest 5 ms level in those 100 ms falls below the lowest either preset
+        comes to there by itself, dB (levels below -60 dBFS count as -60 dBFS). */
     double dipDb = 0.0;
 };
 
 /** Plays `signal` (in both input channels, after a quarter second of silence) through
     preset `from` and, `changeSeconds` into it, changes to preset `to` as a host does:
     restored on another thread between two blocks of 256 samples at 48 kHz. The output
-    after the change is compared with each preset playing the signal alone. */
-SwitchFigures measurePresetChange (AmpSimAudioProcessor& processor, const PresetRow& from, const PresetRow& to,
-                                   const std::vector<float>& signal, double changeSeconds);
+    after the change is compared with each preset playing the signal alone. Each of the
+    three runs has a processor of its own, made for it. */
+SwitchFigures measurePresetChange (const PresetRow& from, const PresetRow& to, const std::vector<float>& signal,
+                                   double changeSeconds);
 
 } // namespace quelm::presets

@@ -363,13 +363,15 @@ std::vector<Figure> figures()
                        for (const auto& [signal, at] : plays)
                            for (const PresetRow* from : { &c.previous, &c.row })
                            {
-                               const auto s = measurePresetChange (c.meter.processor(), *from, c.row, *signal, at);
+                               const auto s = measurePresetChange (*from, c.row, *signal, at);
                                v.insert (v.end(), { s.burstDb, s.overshootDb, s.dipDb });
                            }
                        return v;
                    },
                    [] (const auto& rows, const auto& values)
                    {
+                       std::printf ("Changes restored on another thread between blocks of %d; a row's change comes into it "
+                                    "from the row before in list order (the first from the last).\n", switchBlockSize);
                        const char* what[3] = { "burst above 4 kHz in 30 ms over the higher preset, dB (goal <= 6)",
                                                "peak over the louder preset, dB (goal <= 1)", "dip, dB (goal <= 6)" };
                        const char* when[4] = { "sine, change", "sine, reload", "riff, change", "riff, reload" };
