@@ -250,6 +250,9 @@ private:
 
     void processChunk (float* const* channels, int numIn, int numOut, int numSamples) noexcept;
 
+    /** The input gain (metered), then the playing engine behind its equaliser: its bands. */
+    Float4* playInputAndEngine (float* const* channels, int numOut, int numSamples) noexcept;
+
     /** The chain from the input gain to the output, outside a change. */
     void playAmplifier (float* const* channels, int numOut, int numSamples) noexcept;
 

@@ -152,7 +152,7 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     }
 }
 
-void AmpSimAudioProcessor::playAmplifier (float* const* channels, int numOut, int n) noexcept
+Float4* AmpSimAudioProcessor::playInputAndEngine (float* const* channels, int numOut, int n) noexcept
 {
     float* const left = channels[0];
     float* const right = channels[1];
@@ -171,7 +171,12 @@ void AmpSimAudioProcessor::playAmplifier (float* const* channels, int numOut, in
 
     AmpEngine& engine = engines[active];
     engine.outputFrames = engineOutputFrames.get();
-    Float4* const bands = engine.process (channels, numOut, n);
+    return engine.process (channels, numOut, n);
+}
+
+void AmpSimAudioProcessor::playAmplifier (float* const* channels, int numOut, int n) noexcept
+{
+    Float4* const bands = playInputAndEngine (channels, numOut, n);
     delayStage.process (bands, n);
 
     float* const dryLeft = dryBuffers[0].get();

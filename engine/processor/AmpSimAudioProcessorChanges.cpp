@@ -158,30 +158,15 @@ void AmpSimAudioProcessor::primeEngine (int index) noexcept
 
 void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n) noexcept
 {
-    float* const left = channels[0];
-    float* const right = channels[1];
     float* const in[2] = { fadeInput[0].get(), fadeInput[1].get() };
 
-    // The input: the outgoing path at the gain it had, the playing one at the present gain.
+    // The input: the outgoing path at the gain it had, the playing one at the present gain;
+    // the engines behind their equalisers. Without a new model both paths are the one engine's.
     for (int c = 0; c < numOut; ++c)
         for (int i = 0; i < n; ++i)
             in[c][i] = channels[c][i] * outgoing.gain;
 
-    for (int i = 0; i < n; ++i)
-    {
-        const float g = gainSmoother.next();
-        left[i] *= g;
-        if (numOut > 1)
-            right[i] *= g;
-        inputMeter.update (left[i], numOut > 1 ? right[i] : 0.0f);
-    }
-
-    // The engines behind their equalisers; without a new model both paths are the one engine's.
-    const int active = activeEngineIndex.load (std::memory_order_relaxed);
-    equalisers[active].process (channels, numOut, n);
-    AmpEngine& engine = engines[active];
-    engine.outputFrames = engineOutputFrames.get();
-    Float4* const bands = engine.process (channels, numOut, n);
+    Float4* const bands = playInputAndEngine (channels, numOut, n);
 
     Float4* const oldBands = fadeBands.get();
     if (fadingEngine != noEngine)

@@ -70,13 +70,7 @@ Played play (const PresetRow& from, const PresetRow* to, const std::vector<float
 
         const int length = (int) std::min<size_t> (switchBlockSize, total - start);
         block.setSize (2, length, false, false, true);
-        for (int i = 0; i < length; ++i)
-        {
-            const size_t n = start + (size_t) i;
-            const float x = n >= preRoll && n - preRoll < signal.size() ? signal[n - preRoll] : 0.0f;
-            block.setSample (0, i, x);
-            block.setSample (1, i, x);
-        }
+        fillFromSignal (block.getWritePointer (0), block.getWritePointer (1), length, start, preRoll, signal);
 
         processor.processBlock (block, midi);
 
