@@ -109,13 +109,13 @@ bool AmpSimAudioProcessor::loadAmpModelRecord (const void* data, std::size_t siz
     engineOffer.store (target, std::memory_order_release);
     ++ampModelLoads;
 
-    // An engine that plays no more until it is loaded again (it never played, or the audio
-    // thread has faded it out) lets go of its tables: no more than the playing and the
-    // offered set are held.
+    // An engine the audio thread has faded out plays no more until it is loaded again: its
+    // tables go, so that past the first change no more than the playing and the offered set
+    // are held (an engine that has not played yet keeps the start-up set, which every
+    // instance shares).
     const int fadedOut = fadedOutEngine.exchange (noEngine, std::memory_order_acquire);
-    for (int e = 0; e < numEngines; ++e)
-        if (e != target && e != loaderPlaying && (e != loaderFading || e == fadedOut))
-            engines[e].releaseTables();
+    if (fadedOut != noEngine && fadedOut == loaderFading && fadedOut != target)
+        engines[fadedOut].releaseTables();
     return true;
 }
 
