@@ -37,6 +37,7 @@ void SmoothedSimdBiquad::setBypassed (bool on) noexcept
 void SmoothedSimdBiquad::reset() noexcept
 {
     filter.reset();
+    typeFadeLeft = 0;
     for (auto* ramp : { &frequencyRamp, &qRamp, &gainRamp, &fadeRamp })
     {
         ramp->current = ramp->target;

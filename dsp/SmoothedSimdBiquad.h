@@ -62,6 +62,9 @@ struct SmoothedSimdBiquad
     int type = peak;
     int lastDesignedType = peak;
     bool bypassed = false;
+    SimdBiquad outgoing;            // the design before a crossfaded type change, fading out
+    int typeFadeLeft = 0;           // samples of that crossfade still to go
+    static constexpr int typeFadeLength = 256;
 
     /** A flat peak: 1000 Hz, Q 0.1, gain 1. */
     SmoothedSimdBiquad() noexcept;
@@ -70,9 +73,15 @@ struct SmoothedSimdBiquad
     void setQ (Float4 q) noexcept { qRamp.glideTo (q); }
     void setGain (Float4 g) noexcept { gainRamp.glideTo (g); }
 
-    /** Switches the design at once (advancing the new type's ramps by one step). */
-    void setType (int t) noexcept
+    /** Switches the design (advancing the new type's ramps by one step): at once, or with
+        crossfade, from the filter as it was over 256 samples (a filter in use that must not click). */
+    void setType (int t, bool crossfade = false) noexcept
     {
+        if (crossfade)
+        {
+            outgoing = filter;
+            typeFadeLeft = typeFadeLength;
+        }
         type = t;
         updateCoefficients();
     }
@@ -91,26 +100,34 @@ struct SmoothedSimdBiquad
     Float4 process (Float4 x) noexcept
     {
         redesignIfNeeded();
-        return filter.process (x);
+        const Float4 y = filter.process (x);
+        return typeFadeLeft > 0 ? fadeFromOutgoing (x, y) : y;
     }
 
     /** Filters (left0, left1, right0, right1); returns lane 0 and lane 2 of the result splatted. */
     void processStereo (Float4& left, Float4& right) noexcept
     {
-        redesignIfNeeded();
-        const Float4 y = filter.process (Float4::packLowHalves (left, right));
+        const Float4 y = process (Float4::packLowHalves (left, right));
         left = Float4::splatLane0 (y);
         right = Float4::splatLane2 (y);
     }
 
-    /** True when the next processed sample redesigns: a glide or fade runs, or the type changed. */
+    /** True when the next processed sample redesigns: a glide, fade or type crossfade runs, or
+        the type changed. */
     bool needsRedesign() const noexcept
     {
         return frequencyRamp.countdown > 0 || gainRamp.countdown > 0 || qRamp.countdown > 0
-            || fadeRamp.countdown > 0 || type != lastDesignedType;
+            || fadeRamp.countdown > 0 || type != lastDesignedType || typeFadeLeft > 0;
     }
 
 private:
+    Float4 fadeFromOutgoing (Float4 x, Float4 incoming) noexcept
+    {
+        const Float4 old = outgoing.process (x);
+        const Float4 g ((float) (typeFadeLength - --typeFadeLeft) / (float) typeFadeLength);
+        return old + g * (incoming - old);
+    }
+
     void redesignIfNeeded() noexcept
     {
         if (needsRedesign())

@@ -181,10 +181,11 @@ void AmpSimAudioProcessorEditor::buildPresetBrowser()
             presets[(size_t) c].add (presetDisplayNames[c][i]);
     }
 
-    presetBrowser.setContent (categories, presets, processor->presetIndex.load(), processor->presetCategory.load(),
+    const auto selection = processor->getPresetSelection();
+    presetBrowser.setContent (categories, presets, selection.index, selection.category,
                               this, categoryColumnWidth, presetColumnWidth);
 
-    if (processor->presetModified.load())
+    if (selection.modified)
         presetBrowser.markPresetModified();
 }
 

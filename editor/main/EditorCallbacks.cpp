@@ -47,7 +47,7 @@ void AmpSimAudioProcessorEditor::markPresetModified()
         return;
 
     presetBrowser.markPresetModified();
-    processor->presetModified.store (true);
+    processor->markPresetModified();
 }
 
 int AmpSimAudioProcessorEditor::cleanDriveChoice() const
@@ -247,8 +247,9 @@ void AmpSimAudioProcessorEditor::refreshPresetSelection()
     if (processor == nullptr)
         return;
 
-    presetBrowser.selectPreset (processor->presetCategory.load(), processor->presetIndex.load());
-    if (processor->presetModified.load())
+    const auto selection = processor->getPresetSelection();
+    presetBrowser.selectPreset (selection.category, selection.index);
+    if (selection.modified)
         presetBrowser.markPresetModified();
 }
 

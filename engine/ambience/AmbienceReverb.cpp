@@ -1,5 +1,6 @@
 #include "AmbienceReverb.h"
 
+#include "dsp/Crossfade.h"
 #include "dsp/CpuFeatures.h"
 
 #include <algorithm>
@@ -233,13 +234,24 @@ void AmbienceReverb::switchRoomSize (int size) noexcept
         beginLineClear();
 }
 
-void AmbienceReverb::followRoomSizeRequest() noexcept
+void AmbienceReverb::followRoomSizeRequest (bool heard) noexcept
 {
     const int requestedRoom = std::min (std::max (roomSize.load (std::memory_order_relaxed), 0), numRoomSizes - 1);
+    const bool changed = requestedRoom != lastRoomSize;
+    lastRoomSize = requestedRoom;
 
-    if (requestedRoom != lastRoomSize)
+    if (heard && ! linesSilent)
     {
-        lastRoomSize = requestedRoom;
+        // A room that sounds fades out before its lines are cleared for the new one.
+        if (changed && roomFadeLeft == 0)
+            roomFadeLeft = Crossfade::lengthAt (sampleRate);
+        return;
+    }
+
+    // Nothing of the room is heard: the new one at once, and a fade-out under way ends.
+    if (changed || roomFadeLeft > 0)
+    {
+        roomFadeLeft = 0;
         switchRoomSize (requestedRoom);
     }
 }
@@ -252,7 +264,7 @@ void AmbienceReverb::rest (int numSamples) noexcept
 
     adoptRequestedTargets();
     settleSmoothedValues();
-    followRoomSizeRequest();
+    followRoomSizeRequest (false);
 
     if (! linesSilent)
     {

@@ -50,7 +50,9 @@ public:
     void rest (int numSamples) noexcept;
 
     /** Loads the room size's taps and combs and starts clearing every line (the tail is
-        cut): process clears a bounded share per block and stays silent until all are clear. */
+        cut): process clears a bounded share per block and stays silent until all are clear.
+        process fades a sounding room out over 10 ms before it switches, and the input into
+        the cleared lines in over 10 ms after. */
     void switchRoomSize (int size) noexcept;
 
     /** Clears every line at once, ending a clear in progress. */
@@ -203,6 +205,13 @@ private:
     std::atomic<float> requestedTargets[numSmoothedValues];
     GradualClear lineClear;
     bool linesSilent = false;   // nothing went into the lines since they were cleared
+
+    // A room-size change: the old room fades out, the lines clear, the input fades in.
+    int roomFadeLeft = 0;                             // output frames of the fade-out still to go
+    int inputFadeDone = 0, inputFadeLength = 0;       // input frames faded in so far, of how many
+
+    void fadeInputIn (float* const* channels, int numSamples, int numChannels) noexcept;
+    void fadeRoomOut (float* const* channels, int numSamples, int numChannels) noexcept;
     std::unique_ptr<BlockScratch> scratch;
     int activeCombsPerChannel = 0;
     bool linesReady = false;
@@ -218,8 +227,10 @@ private:
     static float sanitisedTarget (SmoothedValueIndex which, float value) noexcept;
     void adoptRequestedTargets() noexcept;
 
-    /** Acts on a room size requested since the last block. */
-    void followRoomSizeRequest() noexcept;
+    /** Acts on a room size requested since the last block: a room that is heard fades out
+        first, one that is not switches at once. */
+    void followRoomSizeRequest (bool heard) noexcept;
+
     /** Ends every running ramp of the smoothed values at its target and applies the values. */
     void settleSmoothedValues() noexcept;
 

@@ -13,6 +13,7 @@
 #include "dsp/ScopedFlushDenormals.h"
 
 #include "dsp/ChannelRouting.h"
+#include "dsp/Crossfade.h"
 #include "dsp/FilterDesignLimits.h"
 
 #include <algorithm>
@@ -190,7 +191,7 @@ void AmbienceReverb::process (float* const* channels, int numSamples, int numCha
     ScopedFlushDenormals flushDenormals;
 
     adoptRequestedTargets();
-    followRoomSizeRequest();
+    followRoomSizeRequest (true);
 
     // After a room change the reverb is silent until its lines are clear: nothing of the
     // old room is heard, and nothing new enters the lines before they are.
@@ -201,16 +202,52 @@ void AmbienceReverb::process (float* const* channels, int numSamples, int numCha
         return;
     }
 
-    linesSilent = false;
+    // The first sound into cleared lines fades in, so that no reflection starts with a step.
+    if (inputFadeDone < inputFadeLength)
+        fadeInputIn (channels, numSamples, numChannels);
+
     updatePerBlock();
+    linesSilent = false;
 
     if (numChannels == 1)
-    {
         processMono (channels[0], channels[0], numSamples);
-        return;
+    else
+        processStereo (channels, numSamples, numChannels);
+
+    if (roomFadeLeft > 0)
+        fadeRoomOut (channels, numSamples, channelsWritten (numChannels));
+}
+
+void AmbienceReverb::fadeInputIn (float* const* channels, int numSamples, int numChannels) noexcept
+{
+    const int n = std::min (numSamples, inputFadeLength - inputFadeDone);
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = Crossfade::incomingGain (inputFadeDone + i, inputFadeLength);
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] *= g;
+    }
+    inputFadeDone += n;
+}
+
+void AmbienceReverb::fadeRoomOut (float* const* channels, int numSamples, int numChannels) noexcept
+{
+    const int length = Crossfade::lengthAt (sampleRate);
+    const int n = std::min (numSamples, roomFadeLeft);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = i < n ? 1.0f - Crossfade::incomingGain (length - roomFadeLeft + i, length) : 0.0f;
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] *= g;
     }
 
-    processStereo (channels, numSamples, numChannels);
+    roomFadeLeft -= n;
+    if (roomFadeLeft == 0)
+    {
+        switchRoomSize (lastRoomSize);
+        inputFadeDone = 0;
+        inputFadeLength = length;
+    }
 }
 
 //==============================================================================

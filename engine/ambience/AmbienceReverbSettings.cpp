@@ -215,18 +215,19 @@ void AmbienceReverb::updatePerBlock() noexcept
 
     const auto relaxed = std::memory_order_relaxed;
 
+    // A new type crossfades from the old one once sound went through the equalisers.
     const int preType = preEqType.load (relaxed);
     if (preType != appliedPreEqType)
     {
         appliedPreEqType = preType;
-        preEq.setType (preType);
+        preEq.setType (preType, ! linesSilent);
     }
 
     const int postType = postEqType.load (relaxed);
     if (postType != appliedPostEqType)
     {
         appliedPostEqType = postType;
-        postEq.setType (postType);
+        postEq.setType (postType, ! linesSilent);
     }
 
     const bool preBypass = preEqBypass.load (relaxed);

@@ -134,6 +134,31 @@ void AmpEngine::prepare() noexcept
         }
     }
 
+    snapControls();
+}
+
+bool AmpEngine::shapesLike (const AmpEngine& other) const noexcept
+{
+    return setIndex == other.setIndex && filterMix == other.filterMix && preGainDb == other.preGainDb
+        && postGainDb == other.postGainDb && presenceDb == other.presenceDb && lowDb == other.lowDb
+        && midDb == other.midDb && highDb == other.highDb
+        && std::memcmp (bandPreDb, other.bandPreDb, sizeof bandPreDb) == 0
+        && std::memcmp (bandPostDb, other.bandPostDb, sizeof bandPostDb) == 0;
+}
+
+void AmpEngine::takeSignalStateFrom (const AmpEngine& other) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        channelUnits[c] = other.channelUnits[c];
+        for (int s = 0; s < numRows; ++s)
+            for (int f = 0; f < 2; ++f)
+                lowPass[c][s][f] = other.lowPass[c][s][f];
+    }
+}
+
+void AmpEngine::snapControls() noexcept
+{
     filterMixSmoother.snap (filterMix);
     presenceSmoother.snap (presenceDb);
     lowSmoother.snap (lowDb);
@@ -146,6 +171,12 @@ bool AmpEngine::loadModelFromInflated (int index, const unsigned char* inflated,
     if (index < 0 || index >= numTableSets)
         return false;
     return installTableSet (index, makeShaperTableSet (inflated, size));
+}
+
+void AmpEngine::releaseTables() noexcept
+{
+    bandTables = nullptr;
+    shaperTables.reset();
 }
 
 bool AmpEngine::loadModelFromCompressed (int index, const void* data, std::size_t size)
@@ -245,6 +276,10 @@ float AmpEngine::nextControls() noexcept
 Float4* AmpEngine::process (const float* const* channels, int numChannels, int numSamples) noexcept
 {
     numSamples = std::clamp (numSamples, 0, maxFrames);
+
+    // No samples, no retarget: a ramp of length 0 would leave the controls behind their targets.
+    if (numSamples == 0)
+        return outputFrames;
 
     computeFixedGains();
 

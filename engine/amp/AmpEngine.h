@@ -65,9 +65,24 @@ public:
     /** Designs splitters and filters at sampleRate, clears their state and snaps the smoothers. */
     void prepare() noexcept;
 
+    /** The filter mix and the tone controls jump to their fields' values, with no ramp. */
+    void snapControls() noexcept;
+
+    /** True when both engines shape a band alike: the same table set, trims, band offsets
+        and controls (the same model playing with the same knobs). */
+    bool shapesLike (const AmpEngine& other) const noexcept;
+
+    /** The filter state of another engine at the same rate (splitters and the low-passes of
+        the shaped bands): one that shapes alike goes on exactly where that one is. */
+    void takeSignalStateFrom (const AmpEngine& other) noexcept;
+
     /** Loads table set index (0-18) from the embedded resources. On any failure (bad index,
         missing resource, bad stream, out of memory) returns false and changes nothing. */
     bool loadModel (int index);
+
+    /** Lets go of the shaping tables (the memory of a set no other engine holds): the engine
+        plays silence until the next load. Only for an engine that does not play. */
+    void releaseTables() noexcept;
 
     /** As loadModel, from a zlib stream held in memory. */
     bool loadModelFromCompressed (int index, const void* data, std::size_t size);

@@ -20,7 +20,8 @@ struct CabinetResonator
     Float4 sampleRate { 44100.0f };
     Float4 frequencies { 100.0f };       // Hz per lane
     Float4 feedbackSetting;              // kept from the record; the line's feedback stays as set once
-    Float4 outputGains { 0.5f };
+    Float4 outputGains { 0.5f };         // the setting; playingGains follows it
+    Float4 playingGains { 0.5f };
     Float4 delaySamples;
     SimdBiquad bandPass;
     SimdDelayLine line;                  // line.feedback is the resonance feedback
@@ -28,29 +29,61 @@ struct CabinetResonator
     /** Sizes the line (allocation). */
     CabinetResonator();
 
-    /** Designs the band-pass and sets the delay from sampleRate and frequencies. */
-    void prepare() noexcept;
+    /** Designs the band-pass, sets the delay and takes the gains from sampleRate, frequencies
+        and outputGains, at once. */
+    void prepare() noexcept { glideTo (0); }
+
+    /** The same, faded in over `frames` frames: the band-pass and the line read as they were
+        play on and fade out, and the gains move linearly (a new cabinet that does not click). */
+    void glideTo (int frames) noexcept;
 
     /** Silences the line and the band-pass. */
     void reset() noexcept;
 
-    Output process (Float4 frame) noexcept
+    /** Scales everything the resonances still ring with (the frames the line will read, the
+        band-pass state) by k: a change of output level makes up for it, so that the ring
+        goes on at the level it was heard at. */
+    void scaleHistory (float k) noexcept;
+
+    Output process (Float4 frame) noexcept { return mix (frame, resonance (frame)); }
+
+    /** The resonances a frame adds, before they are added to it. */
+    Float4 resonance (Float4 frame) noexcept
     {
+        if (glideRemaining > 0)
+            return resonanceGliding (frame);
+
         const Float4 b = bandPass.process (frame);
-        return addResonances (frame, line.ring != nullptr ? line.tick (b) : Float4(), outputGains);
+        const Float4 t = line.ring != nullptr ? line.tick (b) : Float4();
+        return playingGains * t;
     }
 
     /** process for each of n frames, the left and right results into left[i] and right[i]
-        (right may be null). The band-pass and the line run on copies held in registers. */
+        (right may be null). Outside a glide the band-pass and the line run on copies held
+        in registers. */
     void processRun (const Float4* frames, float* left, float* right, int n) noexcept;
 
-private:
-    static Output addResonances (Float4 frame, Float4 resonances, Float4 gains) noexcept
+    /** The frame's left and right with the resonances o added. */
+    static Output mix (Float4 frame, Float4 o) noexcept
     {
-        const Float4 o = gains * resonances;
         return { (o.getLane2() + o.getLane0()) + frame.getLane0(),
                  (o.getLane3() + o.getLane1()) + frame.getLane1() };
     }
+
+private:
+    /** A read position of the line at a delay (what SimdDelayLine keeps for its own read). */
+    struct Tap
+    {
+        Float4 readPosition, previousRead, fraction, oneMinusFraction;
+    };
+
+    Float4 resonanceGliding (Float4 frame) noexcept;
+
+    int glideRemaining = 0, glideLength = 0;
+    SimdBiquad outgoingBandPass;         // the band-pass before the change, fading out
+    Tap outgoingTap;                     // the line read at the delay before the change
+    Float4 outgoingDelay;                // that read's delay
+    Float4 gainStep;
 };
 
 } // namespace quelm

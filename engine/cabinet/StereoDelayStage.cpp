@@ -41,8 +41,29 @@ void StereoDelayStage::refresh() noexcept
 {
     for (int j = 0; j < 4; ++j)
     {
-        delaySamples[j] = (delayTimes[j] + Float4 (2.7e-5f)) * sampleRate;
+        delaySamples[j] = delaySamplesOf (j);
         units[j].crossfadeToDelay (delaySamples[j]);
+    }
+}
+
+void StereoDelayStage::switchDelays() noexcept
+{
+    for (int j = 0; j < 4; ++j)
+    {
+        delaySamples[j] = delaySamplesOf (j);
+        units[j].setDelayImmediately (delaySamples[j]);
+    }
+}
+
+void StereoDelayStage::copyStateFrom (const StereoDelayStage& other) noexcept
+{
+    sampleRate = other.sampleRate;
+    for (int j = 0; j < 4; ++j)
+    {
+        delayTimes[j] = other.delayTimes[j];
+        delaySamples[j] = other.delaySamples[j];
+        mixes[j] = other.mixes[j];
+        units[j].copyStateFrom (other.units[j]);
     }
 }
 

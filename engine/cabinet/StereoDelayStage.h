@@ -29,8 +29,18 @@ struct StereoDelayStage
     /** Recomputes the delays from delayTimes and sampleRate and crossfades to them. */
     void refresh() noexcept;
 
+    /** Recomputes the delays and takes them at once, the lines as they are. */
+    void switchDelays() noexcept;
+
+    /** Takes another stage's settings and state (lines of the same size): this one plays on
+        as that one would. */
+    void copyStateFrom (const StereoDelayStage& other) noexcept;
+
     /** In place on numSamples frames of eight Float4 (the engine's layout). */
     void process (Float4* frames, int numSamples) noexcept;
+
+private:
+    Float4 delaySamplesOf (int j) const noexcept { return (delayTimes[j] + Float4 (2.7e-5f)) * sampleRate; }
 };
 
 } // namespace quelm

@@ -133,6 +133,34 @@ void StereoDelayUnit::crossfadeToDelay (Float4 d) noexcept
     fadeCountdown = fadeLength;
 }
 
+void StereoDelayUnit::copyStateFrom (const StereoDelayUnit& other) noexcept
+{
+    if (line.ring == nullptr || other.line.ring == nullptr || line.size != other.line.size)
+        return;
+
+    for (int t = 0; t < 2; ++t)
+    {
+        tapDelay[t] = other.tapDelay[t];
+        tapGain[t] = other.tapGain[t];
+    }
+    activeTap = other.activeTap;
+    fadeCountdown = other.fadeCountdown;
+    fadeStep = other.fadeStep;
+    passThrough = other.passThrough;
+    line.writeIndex = other.line.writeIndex;
+    invalidateReads();
+
+    // The frames behind the write position that the longer tap reaches, and the one before.
+    const Float4 longest = Float4::max (Float4::max (tapDelay[0], tapDelay[1]), Float4());
+    const float reach = std::max (std::max (longest.getLane0(), longest.getLane1()), std::max (longest.getLane2(), longest.getLane3()));
+    const int frames = std::min (line.size, (int) reach + 3);
+    for (int k = 1; k <= frames; ++k)
+    {
+        const int i = (line.writeIndex - k + line.size) % line.size;
+        line.ring[i] = other.line.ring[i];
+    }
+}
+
 void StereoDelayUnit::process (const Float4* in, std::ptrdiff_t inStride, Float4* out, int numSamples) noexcept
 {
     if (line.ring == nullptr)

@@ -39,6 +39,10 @@ struct StereoDelayUnit
     /** Moves the newest delay to the other tap and crossfades to it over fadeLength samples. */
     void crossfadeToDelay (Float4 d) noexcept;
 
+    /** Takes another unit's taps, positions and the frames its taps still read (the line
+        sizes must agree), so that this unit plays on as that one would. */
+    void copyStateFrom (const StereoDelayUnit& other) noexcept;
+
     /** numSamples ticks: in[i × inStride] in, out[i] out, exactly as tick gives them. */
     void process (const Float4* in, std::ptrdiff_t inStride, Float4* out, int numSamples) noexcept;
 

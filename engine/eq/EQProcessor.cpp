@@ -52,6 +52,29 @@ void EQProcessor::init() noexcept
     }
 }
 
+void EQProcessor::startAtParameters() noexcept
+{
+    for (int g = 0; g < numRows; ++g)
+        groupSmoothers[g].jumpTo (plainRow (g));
+    for (auto& filter : channelFilters)
+        filter.clearState();
+}
+
+void EQProcessor::takeStateFrom (const EQProcessor& other) noexcept
+{
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        EQBandFilter& filter = channelFilters[c];
+        const EQBandFilter& from = other.channelFilters[c];
+        filter.peakBiquad.z1 = from.peakBiquad.z1;
+        filter.peakBiquad.z2 = from.peakBiquad.z2;
+        filter.compoundBiquad.z1 = from.compoundBiquad.z1;
+        filter.compoundBiquad.z2 = from.compoundBiquad.z2;
+        filter.peakPipeline = from.peakPipeline;
+        filter.compoundPipeline = from.compoundPipeline;
+    }
+}
+
 Float4 EQProcessor::plainRow (int g) const noexcept
 {
     const Float4 normalised = parameters != nullptr ? Float4 (simdLoad (parameters.get() + 4 * g))
@@ -66,6 +89,10 @@ void EQProcessor::process (float* const* channels, int numChannels, int numSampl
     for (int c = 0; c < numChannels; ++c)
         if (channels == nullptr || channels[c] == nullptr)
             numChannels = c;
+
+    // No samples, no ramp: a ramp of length 0 would leave the values behind their targets.
+    if (numSamples <= 0)
+        return;
 
     // Every row ramps to the model's values over this block, changed or not.
     for (int g = 0; g < numRows; ++g)
@@ -83,7 +110,7 @@ void EQProcessor::process (float* const* channels, int numChannels, int numSampl
     lead.peakBypass = groupSmoothers[0].target;
     lead.compoundBypass = groupSmoothers[1].target;
 
-    if (numSamples > 0 && rampsAreFlat())
+    if (rampsAreFlat())
     {
         processSteady (channels, numChannels, numSamples);
         return;

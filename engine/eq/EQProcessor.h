@@ -28,6 +28,12 @@ public:
     /** Clears every channel filter and gives it the current sample rate. */
     void init() noexcept;
 
+    /** The current parameters at once, with no ramp to them, the sections silent. */
+    void startAtParameters() noexcept;
+
+    /** The sections' state of another equaliser (of the same model, fed the same input). */
+    void takeStateFrom (const EQProcessor& other) noexcept;
+
     /** In place; the output is the input delayed by 6 samples through the eight sections. */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 

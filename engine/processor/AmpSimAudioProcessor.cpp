@@ -46,8 +46,18 @@ AmpSimAudioProcessor::AmpSimAudioProcessor()
     createHostParameters();
 
     frameBuffer = allocateOrThrow<Float4> (maxChunkFrames);
+    for (int c = 0; c < 2; ++c)
+    {
+        fadeInput[c] = allocateOrThrow<float> (Crossfade::maxFrames);
+        fadeDry[c] = allocateOrThrow<float> (Crossfade::maxFrames);
+        inputHistory[c] = allocateOrThrow<float> (Crossfade::maxFrames);
+    }
+    fadeBands = makeAlignedArray<Float4> ((std::size_t) Crossfade::maxFrames * AmpEngine::framesPerSample, 64);
+    if (fadeBands == nullptr)
+        throw std::bad_alloc();
 
-    eqProcessor.init();
+    for (auto& equaliser : equalisers)
+        equaliser.init();
     pendingEngineIndex.store (0);
     activeEngineIndex.store (noEngine);
 
@@ -62,16 +72,16 @@ AmpSimAudioProcessor::AmpSimAudioProcessor()
     const ResourceData preset = findResource (initialPresetResource);
     restoreState (preset.data, (int) preset.size, true);
 
-    // Nothing plays yet, so the cabinet and the model's equaliser values can go straight
-    // into the stages (the first block adopts the engine itself).
+    // Nothing plays yet, so the cabinet can go straight into the stages (the first block
+    // adopts the engine itself).
     applyLatestCabinet();
-    const int initialEngine = pendingEngineIndex.load();
-    for (int k = 0; k < EQProcessor::numParameters; ++k)
-        eqProcessor.parameters[k] = engineEqualiser[initialEngine][k];
 
     // The first block must find an engine even if the initial model could not be read.
     if (engineOffer.load() == noEngine && activeEngineIndex.load() == noEngine)
-        engineOffer.store (initialEngine);
+    {
+        engineOffer.store (pendingEngineIndex.load());
+        offerOutstanding = true;
+    }
 }
 
 AmpSimAudioProcessor::~AmpSimAudioProcessor()
@@ -150,6 +160,7 @@ void AmpSimAudioProcessor::initialiseStages()
     delayStage.init();
     delayStage.applyDelays();
     delayStage.resetDelaySamples();
+    outgoingDelayStage.init();
 
     // The resonator's feedback is set here once and kept for every cabinet.
     const Float4 feedback (0.38f, 0.38f, 0.57f, 0.57f);
@@ -269,12 +280,12 @@ float AmpSimAudioProcessor::usableHostValue (int index, float v) const noexcept
 void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     const float sr = usableSampleRate (sampleRate);
-    preparedToPlay.store (true);
 
     scopeWriteIndex = 0;
     scopeBuffer.clear();
 
-    eqProcessor.sampleRate = sr;
+    for (auto& equaliser : equalisers)
+        equaliser.sampleRate = sr;
 
     // A model load on another thread writes an engine too: wait for it to finish.
     holdAmpLoader();
@@ -284,6 +295,13 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
         engine.prepare();
     }
     releaseAmpLoader();
+
+    // The engines start from silence: a change of sound in progress ends here.
+    fadingEngine = noEngine;
+    changeLeft = 0;
+    historyFrames = 0;
+    fadeLength = Crossfade::lengthAt (sr);
+    freshStart = true;
 
     // No block runs now: a cabinet handed over since the last block goes in first.
     applyLatestCabinet();

@@ -5,17 +5,22 @@
 // allocates. The model loaders, restoreState and the editor run on the message thread
 // or the host's state thread while blocks may run; everything they share with the
 // audio thread goes through atomics or lock-free hand-overs:
-//   - amplifier model: loaded into the engine the audio thread is not using and
-//     offered to it; the audio thread adopts the offer at its next block start, and
-//     with it the model's equaliser values and drive flag. A load that finds its
-//     previous offer not yet adopted takes the offer back and reuses that engine, so
-//     a load never has to wait and never touches the playing engine.
+//   - amplifier model: loaded, with its equaliser and drive flag, into an engine the
+//     audio thread is not using and offered to it; the audio thread adopts the offer
+//     at its next block start and crossfades from the engine it played (Crossfade.h).
+//     An offer waits while such a fade runs, so at most two engines sound; the third
+//     is the loader's. A load that finds its previous offer not yet adopted takes the
+//     offer back and reuses that engine, so a load never has to wait and never
+//     touches an engine that sounds, fading out included.
 //   - cabinet: the record's settings go through a triple buffer and are applied to
-//     the stages by the audio thread at its next block start.
+//     the stages by the audio thread at its next block start, crossfaded like a model.
+//   - a restore: blocks that start while it writes host values and models play on
+//     with the values they had, so that a preset starts as a whole.
 //   - ambience: the reverb's own atomic targets and pending equaliser fields.
 //   - pedal board: the board's own hand-over; the audio thread pushes the board
-//     parameters at every block start.
-//   - meters, scope ring, model indices, preset fields: atomics.
+//     parameters at every block start. A restore prepares only pedals that do not
+//     play, through the board.
+//   - meters, scope ring, model indices: atomics; the preset selection: one atomic word.
 //
 // Editors. Every open editor registers its EditorLink: restores on the message thread
 // refresh each of them at once, other restores raise a serial that each editor's timer
@@ -31,6 +36,7 @@
 #include "engine/cabinet/CabinetResonator.h"
 #include "engine/cabinet/StereoDelayStage.h"
 #include "engine/eq/EQProcessor.h"
+#include "engine/processor/ChainSteps.h"
 #include "engine/processor/EditorLink.h"
 #include "engine/processor/LatestValueHandOver.h"
 #include "engine/processor/LevelMeter.h"
@@ -41,6 +47,7 @@
 
 #include "dsp/AlignedMemory.h"
 #include "dsp/Biquad.h"
+#include "dsp/Crossfade.h"
 #include "dsp/ParamSmoother.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -62,6 +69,7 @@ public:
     static constexpr int workBufferSamples = maxChunkFrames;   // per channel, dry and wet
     static_assert (maxChunkFrames <= AmpEngine::maxFrames, "an engine must take a whole chunk");
     static constexpr int noEngine = -1;
+    static constexpr int numEngines = 3;   // playing, fading out, and the loader's
 
     AmpSimAudioProcessor();
     ~AmpSimAudioProcessor() override;
@@ -148,6 +156,27 @@ public:
         back, so that a session does not turn modified by being loaded. */
     void reportStateChange();
 
+    /** The bytes of factory preset (category, index) through restoreState, as the preset
+        browser loads it: selection fields set, modified flag cleared. */
+    void restorePreset (int category, int index, const void* data, int size);
+
+    /** The current factory preset and whether it was edited since it was loaded. */
+    struct PresetSelection
+    {
+        int category = 0;       // 0..9
+        int index = 0;          // within the category
+        bool modified = false;
+    };
+
+    /** The three together, as one reading (any thread). */
+    PresetSelection getPresetSelection() const noexcept;
+
+    /** Sets all three at once (any thread); category and index must name a factory preset. */
+    void setPresetSelection (PresetSelection selection) noexcept;
+
+    /** Marks the current preset as edited and keeps which one it is (any thread). */
+    void markPresetModified() noexcept;
+
     //==============================================================================
     // Meters.
 
@@ -179,6 +208,9 @@ public:
         differs refreshes (a restore off the message thread leaves that to its timer). */
     std::uint64_t getRestoreSerial() const noexcept { return restoreSerial.load (std::memory_order_acquire); }
 
+    /** The engine fading out, or noEngine; read between blocks (for tests). */
+    int getFadingEngineIndex() const noexcept { return fadingEngine; }
+
     int getPendingEngineIndex() const noexcept { return pendingEngineIndex.load (std::memory_order_relaxed); }
 
     //==============================================================================
@@ -195,19 +227,19 @@ public:
     std::atomic<int> ampIndex { 0 }, cabinetIndex { 0 }, ambienceCharacterIndex { 0 };
     AlignedArray<float> dryBuffers[2];
     AlignedArray<float> wetBuffers[2];
-    EQProcessor eqProcessor;
-    // One output buffer serves both engines: only the adopted one runs, on the audio thread.
+    // The engines' output buffer: each block the playing engine writes all of it, and during
+    // a fade the outgoing engine writes its few frames into a buffer of its own.
     AlignedArray<Float4> engineOutputFrames { AmpEngine::makeOutputBuffer() };
-    AmpEngine engines[2] { AmpEngine (engineOutputFrames.get()), AmpEngine (engineOutputFrames.get()) };
+    AmpEngine engines[numEngines] { AmpEngine (engineOutputFrames.get()), AmpEngine (engineOutputFrames.get()),
+                                    AmpEngine (engineOutputFrames.get()) };
+    EQProcessor equalisers[numEngines];              // each engine's model equaliser, in front of it
     std::atomic<int> pendingEngineIndex { 0 };       // the engine most recently loaded
-    std::atomic<int> activeEngineIndex { noEngine }; // the engine the audio thread plays
+    std::atomic<int> activeEngineIndex { noEngine }; // the engine the audio thread plays (fading in, maybe)
     StereoDelayStage delayStage;
     CabinetResonator resonator;
     CabinetFilters cabinetFilters;
     AmbienceReverb ambience;
     ParamSmoother gainSmoother, outputSmoother, boostSmoother, mixSmoother, widthSmoother;
-    std::atomic<bool> presetModified { false };
-    std::atomic<int> presetCategory { 0 }, presetIndex { 0 };
 
 protected:
     bool applyBusLayouts (const BusesLayout& layouts) override;
@@ -216,6 +248,10 @@ private:
     //==============================================================================
     void createHostParameters();
     void initialiseStages();
+
+    /** A saved state read into its parts, then applied in the layout's order. */
+    struct StoredState;
+    void applyStoredState (const StoredState& stored);
 
     /** A value of host parameter index (0..39) as the stages take it, from the host or a
         saved state: NaN gives the parameter's default, anything else is kept within 0..1. */
@@ -232,11 +268,68 @@ private:
     void releaseAmpLoader();
 
     // Audio thread (and prepareToPlay) ---------------------------------------------
-    void adoptOfferedEngine() noexcept;
-    void applyLatestCabinet() noexcept;
+    struct ToneControls
+    {
+        float presenceDb, lowDb, midDb, highDb;
+        void applyTo (AmpEngine& engine) const noexcept;
+    };
+
+    void endMeterBlock() noexcept;
+
+    /** The block-start steps that read the host: board values, smoothers, ambience, the
+        tone controls, and a change of model or cabinet when none is running. */
+    void followHost (int numSamples) noexcept;
+
     void processChunk (float* const* channels, int numIn, int numOut, int numSamples) noexcept;
-    void runAmbience (float* const* wet, int numOut, int numSamples) noexcept;
+
+    /** The input gain (metered), then the playing engine behind its equaliser: its bands. */
+    Float4* playInputAndEngine (float* const* channels, int numOut, int numSamples) noexcept;
+
+    /** The chain from the input gain to the output, outside a change. */
+    void playAmplifier (float* const* channels, int numOut, int numSamples) noexcept;
+
+    /** One sample's eight engine elements summed to {left, right, 0, 0}, then through the
+        drive models' equaliser when drive is set. */
+    static Float4 sumAndDriveEqualise (const Float4* elements, int numOut, bool drive, SimdBiquad (&filters)[3]) noexcept;
+
+    /** The output stage on the mixed dry buffers. */
     void writeOutputStage (float* const* channels, int numOut, int numSamples) noexcept;
+
+    /** Output sample i to the host's channels, the scope and the meter. */
+    void writeOutputFrame (float* const* channels, int numOut, int i, float left, float right) noexcept;
+
+    // Changes of sound (AmpSimAudioProcessorChanges.cpp).
+    /** Adopts an offered engine and a handed-over cabinet; starts a change when either came. */
+    void beginChange (const ToneControls& tone) noexcept;
+
+    /** True when an offered engine was adopted and fades in. */
+    bool adoptOfferedEngine (const ToneControls& tone) noexcept;
+
+    /** Keeps the last frames that reach the input gain, for primeEngine. */
+    void rememberInput (float* const* channels, int numOut, int numSamples) noexcept;
+
+    /** Runs an incoming engine and its equaliser over the last 20 ms of input (output unused). */
+    void primeEngine (int index) noexcept;
+
+    /** The chain from the input gain to the output for the first numSamples frames of a
+        chunk inside a change: two paths, crossfaded. */
+    void playChange (float* const* channels, int numOut, int numSamples) noexcept;
+
+    /** One output frame of both output stages, crossfaded. */
+    StereoSample outputStagesDuringChange (StereoSample now, StereoSample was, int i) noexcept;
+
+    /** What turns a resonance heard at output level `from` into one at level `to`. */
+    static float resonanceScaleFor (float from, float to) noexcept;
+
+    /** The incoming sound's gain at frame i of the present chunk of a change. */
+    float changeGain (int i) const noexcept { return Crossfade::incomingGain (fadeLength - changeLeft + i, fadeLength); }
+
+    /** The cabinet handed over last, straight into the stages (nothing plays). */
+    void applyLatestCabinet() noexcept;
+
+    /** The ambience reverb on the wet buffers, or its rest while nothing of it is heard
+        (outgoingMix: the mix of the sound fading out of a change, 0 outside one). */
+    void runAmbience (float* const* wet, int numOut, int numSamples, float outgoingMix = 0.0f) noexcept;
 
     /** Brings every open editor up to date after a restore that reached the pedal types:
         at once on the message thread, else at each editor's next timer tick, so that no
@@ -248,9 +341,41 @@ private:
 
     // Amplifier-model hand-over.
     std::atomic<int> engineOffer { noEngine };       // engine waiting for the audio thread
-    bool engineIsDrive[2] { false, false };          // written with the engine, before its offer
-    float engineEqualiser[2][EQProcessor::numParameters] {};   // the model's equaliser, likewise
-    bool playingDrive = false;                       // audio thread: the adopted engine's flag
+    bool engineIsDrive[numEngines] {};               // written with the engine, before its offer
+
+    // Loader side (one loader at a time): the engines the audio thread may be playing.
+    int loaderPlaying = noEngine, loaderFading = noEngine;
+    std::atomic<int> fadedOutEngine { noEngine };    // an engine the audio thread has finished with
+    bool offerOutstanding = false;                   // the last offer has not been found adopted yet
+
+    /** The loader's engine: the one after the last loaded that the audio thread cannot be playing. */
+    int freeEngine() const noexcept;
+
+    // Audio thread: the change of sound in progress.
+    bool playingDrive = false;                       // the adopted engine's flag
+    bool fadingDrive = false;                        // the outgoing path's flag
+    int fadingEngine = noEngine;                     // the outgoing engine, when the model changed
+    int changeLeft = 0;                              // frames of the change still to go; 0: none
+    int fadeLength = 1;                              // frames of a change at the host's rate
+    bool freshStart = true;                          // nothing has played since prepareToPlay
+
+    /** The outgoing path's knob values. */
+    struct OutgoingKnobs
+    {
+        float gain = 1.0f, boost = 0.0f, output = 0.0f, mix = 0.0f, width = 1.0f;
+    };
+    OutgoingKnobs outgoing;
+    float resonanceScale = 1.0f;                     // outgoing output level / the new one
+    StereoDelayStage outgoingDelayStage;
+    SimdBiquad outgoingDriveFilters[3];
+    CabinetFilters outgoingCabinetFilters;
+    AlignedArray<float> fadeInput[2];                // the outgoing path's input (or a priming engine's)
+    AlignedArray<Float4> fadeBands;                  // its engine's output
+    AlignedArray<float> fadeDry[2];                  // its dry signal
+    AlignedArray<float> inputHistory[2];             // the last frames before the input gain (a ring)
+    int historyWrite = 0, historyFrames = 0, historyChannels = 0;
+
+    std::atomic<int> restoresRunning { 0 };          // restores writing host values and models now
 
     // Amplifier-model loader: one thread at a time loads, never the audio thread.
     static constexpr int ampRequestIndexBits = 8;
@@ -262,10 +387,12 @@ private:
     std::uint64_t servedAmpRequest = 0;              // the newest request serial loaded
     std::atomic<int> ampModelLoads { 0 };
 
-    std::atomic<bool> preparedToPlay { false };      // blocks may run from now on
     std::atomic<std::uint64_t> restoreSerial { 0 };   // restores the open editors must show
     EditorLinks editorLinks;
     MeterReader ownMeterReader;                      // getMeterLevels without a reader of its own
+
+    // The preset selection: category in bits 0-31, index in 32-62, modified in bit 63.
+    std::atomic<std::uint64_t> presetWord { 0 };
 
     // Cabinet hand-over.
     LatestValueHandOver<CabinetRecord> cabinetHandOver;

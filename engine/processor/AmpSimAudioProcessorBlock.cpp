@@ -34,34 +34,24 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     inputMeter.beginBlock();
     outputMeter.beginBlock();
 
-    for (int j = 0; j < numBoardParameters; ++j)
-        pedalBoard.setParameter (j, getHostValue (firstBoardParameter + j));
+    // A block without samples (some hosts send them) ends a block for the meters and
+    // nothing else: a retarget over 0 samples would move the smoothers' targets without
+    // moving their values, and the next change would jump.
+    if (numSamples <= 0)
+    {
+        endMeterBlock();
+        return;
+    }
 
-    // Ramps span the whole block, also when it runs in several chunks.
-    gainSmoother.setTargetForBlock (ampGainFromKnob (getHostValue (ampGainParameter)), numSamples);
-    outputSmoother.setTargetForBlock (ampOutputFromKnob (getHostValue (ampOutputParameter)), numSamples);
-    boostSmoother.setTargetForBlock (getHostValue (ampBoostParameter) * 2.0f, numSamples);
-    mixSmoother.setTargetForBlock (getHostValue (ambienceMixParameter), numSamples);
-    widthSmoother.setTargetForBlock (getHostValue (cabinetStereoParameter), numSamples);
-
-    ambience.setDecaySecondsTarget (rowValue (ambienceDecayParameter, getHostValue (ambienceDecayParameter)));
-    ambience.roomSize.store (ambienceRoomSizeFromKnob (getHostValue (ambienceRoomSizeParameter)),
-                             std::memory_order_relaxed);
-
-    adoptOfferedEngine();
-    applyLatestCabinet();
+    // While a restore writes the host values and the models, blocks play on with what they
+    // had: the new preset starts as a whole once the restore is done.
+    if (restoresRunning.load (std::memory_order_acquire) == 0)
+        followHost (numSamples);
 
     const int active = activeEngineIndex.load (std::memory_order_relaxed);
 
     if (active != noEngine)
     {
-        // LOW and MID sit 3 dB below their knobs, presence 2 dB above.
-        AmpEngine& engine = engines[active];
-        engine.presenceDb = rowValue (ampPresenceParameter, getHostValue (ampPresenceParameter)) + 2.0f;
-        engine.lowDb = rowValue (ampLowParameter, getHostValue (ampLowParameter)) - 3.0f;
-        engine.midDb = rowValue (ampMidParameter, getHostValue (ampMidParameter)) - 3.0f;
-        engine.highDb = rowValue (ampHighParameter, getHostValue (ampHighParameter));
-
         for (int c = numIn; c < numOut; ++c)
             buffer.clear (c, 0, numSamples);
 
@@ -88,34 +78,44 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         buffer.clear();
     }
 
+    freshStart = false;
+    endMeterBlock();
+}
+
+void AmpSimAudioProcessor::followHost (int numSamples) noexcept
+{
+    for (int j = 0; j < numBoardParameters; ++j)
+        pedalBoard.setParameter (j, getHostValue (firstBoardParameter + j));
+
+    // Ramps span the whole block, also when it runs in several chunks.
+    gainSmoother.setTargetForBlock (ampGainFromKnob (getHostValue (ampGainParameter)), numSamples);
+    outputSmoother.setTargetForBlock (ampOutputFromKnob (getHostValue (ampOutputParameter)), numSamples);
+    boostSmoother.setTargetForBlock (getHostValue (ampBoostParameter) * 2.0f, numSamples);
+    mixSmoother.setTargetForBlock (getHostValue (ambienceMixParameter), numSamples);
+    widthSmoother.setTargetForBlock (getHostValue (cabinetStereoParameter), numSamples);
+
+    ambience.setDecaySecondsTarget (rowValue (ambienceDecayParameter, getHostValue (ambienceDecayParameter)));
+    ambience.roomSize.store (ambienceRoomSizeFromKnob (getHostValue (ambienceRoomSizeParameter)),
+                             std::memory_order_relaxed);
+
+    // LOW and MID sit 3 dB below their knobs, presence 2 dB above.
+    const ToneControls tone { rowValue (ampPresenceParameter, getHostValue (ampPresenceParameter)) + 2.0f,
+                              rowValue (ampLowParameter, getHostValue (ampLowParameter)) - 3.0f,
+                              rowValue (ampMidParameter, getHostValue (ampMidParameter)) - 3.0f,
+                              rowValue (ampHighParameter, getHostValue (ampHighParameter)) };
+
+    if (changeLeft == 0)
+        beginChange (tone);
+
+    const int active = activeEngineIndex.load (std::memory_order_relaxed);
+    if (active != noEngine)
+        tone.applyTo (engines[active]);
+}
+
+void AmpSimAudioProcessor::endMeterBlock() noexcept
+{
     inputMeter.endBlock();
     outputMeter.endBlock();
-}
-
-void AmpSimAudioProcessor::adoptOfferedEngine() noexcept
-{
-    if (engineOffer.load (std::memory_order_relaxed) == noEngine)
-        return;
-
-    // A loader may take the offer back at the same moment: whoever swaps first has it.
-    const int offered = engineOffer.exchange (noEngine, std::memory_order_acq_rel);
-    if (offered == noEngine)
-        return;
-
-    activeEngineIndex.store (offered, std::memory_order_relaxed);
-    playingDrive = engineIsDrive[offered];
-    for (auto& filter : driveFilters)
-        filter.reset();
-
-    // The model's equaliser values start with its engine and ramp over this block.
-    for (int k = 0; k < EQProcessor::numParameters; ++k)
-        eqProcessor.parameters[k] = engineEqualiser[offered][k];
-}
-
-void AmpSimAudioProcessor::applyLatestCabinet() noexcept
-{
-    if (cabinetHandOver.takeLatest())
-        cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters);
 }
 
 void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int numOut, int n) noexcept
@@ -131,26 +131,58 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
 
     pedalBoard.process (frames, n);
 
-    // Back to the channels with the input gain. Smoothers run on copies held in registers
-    // through every loop here (stores to the channels could alias the originals).
+    for (int i = 0; i < n; ++i)
+        left[i] = frames[i].getLane0();
+    if (numOut > 1)
+        for (int i = 0; i < n; ++i)
+            right[i] = frames[i].getLane1();
+
+    rememberInput (channels, numOut, n);
+
+    // The first frames may lie inside a change of sound (AmpSimAudioProcessorChanges.cpp).
+    const int faded = changeLeft > 0 ? std::min (n, changeLeft) : 0;
+    if (faded > 0)
+        playChange (channels, numOut, faded);
+
+    if (faded < n)
+    {
+        float* const rest[2] = { left + faded, right != nullptr ? right + faded : nullptr };
+        playAmplifier (rest, numOut, n - faded);
+    }
+}
+
+Float4* AmpSimAudioProcessor::playInputAndEngine (float* const* channels, int numOut, int n) noexcept
+{
+    float* const left = channels[0];
+    float* const right = channels[1];
+
+    // Smoothers run on copies held in registers through the loops of the chain (stores
+    // to the channels could alias the originals).
     ParamSmoother gain = gainSmoother;
     if (numOut > 1)
         for (int i = 0; i < n; ++i)
         {
             const float g = gain.next();
-            left[i] = frames[i].getLane0() * g;
-            right[i] = frames[i].getLane1() * g;
+            left[i] *= g;
+            right[i] *= g;
         }
     else
         for (int i = 0; i < n; ++i)
-            left[i] = frames[i].getLane0() * gain.next();
+            left[i] *= gain.next();
     gainSmoother = gain;
     inputMeter.updateRun (left, numOut > 1 ? right : nullptr, n);
 
-    eqProcessor.process (channels, numOut, n);
+    const int active = activeEngineIndex.load (std::memory_order_relaxed);
+    equalisers[active].process (channels, numOut, n);
 
-    AmpEngine& engine = engines[activeEngineIndex.load (std::memory_order_relaxed)];
-    Float4* const bands = engine.process (channels, numOut, n);
+    AmpEngine& engine = engines[active];
+    engine.outputFrames = engineOutputFrames.get();
+    return engine.process (channels, numOut, n);
+}
+
+void AmpSimAudioProcessor::playAmplifier (float* const* channels, int numOut, int n) noexcept
+{
+    Float4* const bands = playInputAndEngine (channels, numOut, n);
     delayStage.process (bands, n);
 
     float* const dryLeft = dryBuffers[0].get();
@@ -160,14 +192,7 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
 
     for (int i = 0; i < n; ++i)
     {
-        const Float4* e = bands + AmpEngine::framesPerSample * i;
-        const float sumLeft = horizontalSum ((e[0] + e[2]) + (e[4] + e[6]));
-        const float sumRight = numOut > 1 ? horizontalSum ((e[1] + e[3]) + (e[5] + e[7])) : 0.0f;
-        Float4 v (sumLeft, sumRight, 0.0f, 0.0f);
-
-        if (playingDrive)
-            v = driveFilters[2].process (driveFilters[1].process (driveFilters[0].process (v)));
-
+        const Float4 v = sumAndDriveEqualise (bands + AmpEngine::framesPerSample * i, numOut, playingDrive, driveFilters);
         dryLeft[i] = wetLeft[i] = v.getLane0();
         if (numOut > 1)
             dryRight[i] = wetRight[i] = v.getLane1();
@@ -201,12 +226,22 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     writeOutputStage (channels, numOut, n);
 }
 
-void AmpSimAudioProcessor::runAmbience (float* const* wet, int numOut, int n) noexcept
+Float4 AmpSimAudioProcessor::sumAndDriveEqualise (const Float4* e, int numOut, bool drive, SimdBiquad (&filters)[3]) noexcept
+{
+    // Left sums elements 0, 2, 4, 6 of the sample's eight, right 1, 3, 5, 7.
+    const float sumLeft = horizontalSum ((e[0] + e[2]) + (e[4] + e[6]));
+    const float sumRight = numOut > 1 ? horizontalSum ((e[1] + e[3]) + (e[5] + e[7])) : 0.0f;
+    const Float4 v (sumLeft, sumRight, 0.0f, 0.0f);
+    return drive ? filters[2].process (filters[1].process (filters[0].process (v))) : v;
+}
+
+void AmpSimAudioProcessor::runAmbience (float* const* wet, int numOut, int n, float outgoingMix) noexcept
 {
     // While the mix is 0 and stays there, nothing of the reverb is heard: it rests instead
     // (the mix then takes the dry signal, which the wet buffers still hold), and clears its
-    // lines meanwhile, so that it starts from silence when the mix rises again.
-    if (! mixSmoother.isRamping() && mixSmoother.target == 0.0f)
+    // lines meanwhile, so that it starts from silence when the mix rises again. Inside a
+    // change the outgoing sound hears it too, at the mix it had.
+    if (! mixSmoother.isRamping() && mixSmoother.target == 0.0f && outgoingMix == 0.0f)
         ambience.rest (n);
     else
         ambience.process (wet, n, numOut);
@@ -265,6 +300,17 @@ void AmpSimAudioProcessor::writeOutputStage (float* const* channels, int numOut,
     outputSmoother = output;
     scopeWriteIndex = scopeIndex;
     outputMeter.updateRun (left, numOut > 1 ? right : nullptr, n);
+}
+
+void AmpSimAudioProcessor::writeOutputFrame (float* const* channels, int numOut, int i, float left, float right) noexcept
+{
+    channels[0][i] = left;
+    if (numOut > 1)
+        channels[1][i] = right;
+
+    scopeWriteIndex = (scopeWriteIndex + 1) & (ScopeRing::size - 1);
+    scopeBuffer.write (scopeWriteIndex, left, numOut > 1 ? right : left);
+    outputMeter.update (left, right);
 }
 
 //==============================================================================

@@ -85,22 +85,50 @@ bool AmpSimAudioProcessor::loadAmpModelRecord (const void* data, std::size_t siz
     if (! record.read (data, size))
         return false;
 
-    // The audio thread plays the engine it adopted last. An offer it has not adopted yet
-    // is taken back and that engine reused; otherwise the other engine is free.
+    // An offer the audio thread has not adopted yet is taken back and that engine reused.
+    // An offer that is gone was adopted: the audio thread plays it, and may still be fading
+    // out the engine it played before (it adopts an offer only once the previous fade has
+    // ended, so no engine before those two sounds).
     const int takenBack = engineOffer.exchange (noEngine, std::memory_order_acq_rel);
-    const int target = takenBack != noEngine ? takenBack : 1 - pendingEngineIndex.load (std::memory_order_relaxed);
+    if (takenBack == noEngine && offerOutstanding)
+    {
+        loaderFading = loaderPlaying;
+        loaderPlaying = pendingEngineIndex.load (std::memory_order_relaxed);
+    }
+    const int target = takenBack != noEngine ? takenBack : freeEngine();
 
     AmpEngine& engine = engines[target];
     record.applyTo (engine);
     engine.loadModel (record.tableSet);   // a bad table-set index keeps the engine's tables
     engine.prepare();
     engineIsDrive[target] = isDriveModel;
-    std::copy (std::begin (record.equaliser), std::end (record.equaliser), engineEqualiser[target]);
+    std::copy (std::begin (record.equaliser), std::end (record.equaliser), equalisers[target].parameters.get());
 
     pendingEngineIndex.store (target, std::memory_order_relaxed);
+    offerOutstanding = true;
     engineOffer.store (target, std::memory_order_release);
     ++ampModelLoads;
+
+    // An engine the audio thread has faded out plays no more until it is loaded again: its
+    // tables go, so that past the first change no more than the playing and the offered set
+    // are held (an engine that has not played yet keeps the start-up set, which every
+    // instance shares).
+    const int fadedOut = fadedOutEngine.exchange (noEngine, std::memory_order_acquire);
+    if (fadedOut != noEngine && fadedOut == loaderFading && fadedOut != target)
+        engines[fadedOut].releaseTables();
     return true;
+}
+
+int AmpSimAudioProcessor::freeEngine() const noexcept
+{
+    const int last = pendingEngineIndex.load (std::memory_order_relaxed);
+    for (int step = 1; step < numEngines; ++step)
+    {
+        const int candidate = (last + step) % numEngines;
+        if (candidate != loaderPlaying && candidate != loaderFading)
+            return candidate;
+    }
+    return last;   // not reached: three engines, at most two sound
 }
 
 void AmpSimAudioProcessor::holdAmpLoader()

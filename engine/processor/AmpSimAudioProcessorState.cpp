@@ -35,10 +35,25 @@ void AmpSimAudioProcessor::writeState (juce::MemoryBlock& destination)
     for (int slot = 0; slot < PedalBoard::numSlots; ++slot)
         out.writeInt32 (pedalBoard.getSelectedType (slot));
 
-    out.writeInt32 (presetCategory.load());
-    out.writeInt32 (presetIndex.load());
-    out.writeInt32 (presetModified.load() ? 1 : 0);
+    const PresetSelection selection = getPresetSelection();
+    out.writeInt32 (selection.category);
+    out.writeInt32 (selection.index);
+    out.writeInt32 (selection.modified ? 1 : 0);
 }
+
+/** A saved state or preset, read as far as it goes. */
+struct AmpSimAudioProcessor::StoredState
+{
+    int numValues = 0;                      // host values read, in index order
+    float values[numHostParameters] {};
+    bool hasModels = false;
+    int amp = 0, cabinet = 0, character = 0;
+    bool hasPedals = false;
+    PedalType types[PedalBoard::numSlots] {};
+    bool hasSelection = false;
+    int category = 0, index = 0;
+    bool modified = false;
+};
 
 void AmpSimAudioProcessor::restoreState (const void* data, int size, bool isPreset)
 {
@@ -46,68 +61,100 @@ void AmpSimAudioProcessor::restoreState (const void* data, int size, bool isPres
         return;
 
     StateReader in (data, (std::size_t) size);
+    StoredState stored;
 
     // Earlier layouts lack the presence value (and presets the boost value); the size tells.
     const bool skipPresence = isPreset ? size == 180 : size <= 196;
     const bool skipBoost = isPreset && size <= 184;
 
-    for (int i = 0; i < numHostParameters; ++i)
+    for (int i = 0; i < numHostParameters && ! in.isExhausted(); ++i, ++stored.numValues)
     {
-        if (in.isExhausted())
-            return;
-
-        float value;
         if (i == ampPresenceParameter && skipPresence)
-            value = 0.0f;
+            stored.values[i] = 0.0f;
         else if (i == ampBoostParameter && skipBoost)
-            value = 0.2f;
+            stored.values[i] = 0.2f;
         else
-            value = usableHostValue (i, in.readFloat());
-
-        hostParameters[(size_t) i]->setValueNotifyingHost (value);
+            stored.values[i] = usableHostValue (i, in.readFloat());
     }
 
-    if (in.isExhausted())
-        return;
-
-    const int amp = in.readInt32();
-    const int cabinet = in.readInt32();
-    const int character = in.readInt32();
-    setAmpModel (amp);
-    setCabinet (cabinet);
-    setAmbienceCharacter (character);
-
-    if (in.isExhausted())
-        return;
-
-    // Missing bytes read as 0; the board reads types outside its table as the empty pedal.
-    std::uint8_t types[PedalBoard::stateSize] = {};
-    in.readBytes (types, sizeof types);
-    pedalBoard.setState (types, PedalBoard::stateSize);
-
-    // Once the host has prepared the plug-in, the restored knob values reach the pedals at
-    // the next block start, where the audio thread pushes every board parameter: pushing
-    // them from here would write pedals that may be playing.
-    if (! preparedToPlay.load())
-        for (int j = 0; j < numBoardParameters; ++j)
-            pedalBoard.setParameter (j, getHostValue (firstBoardParameter + j));
-
-    if (! in.isExhausted())
+    if (stored.numValues == numHostParameters && ! in.isExhausted())
     {
-        int category = in.readInt32();
-        int index = in.readInt32();
-        const bool modified = in.readWord() != 0;
+        stored.hasModels = true;
+        stored.amp = in.readInt32();
+        stored.cabinet = in.readInt32();
+        stored.character = in.readInt32();
+    }
 
+    if (stored.hasModels && ! in.isExhausted())
+    {
+        // Missing bytes read as 0; the board reads types outside its table as the empty pedal.
+        stored.hasPedals = true;
+        std::uint8_t types[PedalBoard::stateSize] = {};
+        in.readBytes (types, sizeof types);
+        StateReader typeReader (types, sizeof types);
+        for (auto& type : stored.types)
+            type = typeReader.readInt32();
+    }
+
+    if (stored.hasPedals && ! in.isExhausted())
+    {
+        stored.hasSelection = true;
+        stored.category = in.readInt32();
+        stored.index = in.readInt32();
+        stored.modified = in.readWord() != 0;
+    }
+
+    // Blocks that start meanwhile keep playing the sound they had (see processBlock).
+    struct Running
+    {
+        std::atomic<int>& count;
+        explicit Running (std::atomic<int>& c) : count (c) { count.fetch_add (1, std::memory_order_acq_rel); }
+        ~Running() { count.fetch_sub (1, std::memory_order_acq_rel); }
+    } running (restoresRunning);
+
+    applyStoredState (stored);
+}
+
+void AmpSimAudioProcessor::applyStoredState (const StoredState& stored)
+{
+    // Slots about to change their pedal take none of the new knob values before it is there.
+    if (stored.hasPedals)
+        pedalBoard.holdSlots (stored.types);
+
+    for (int i = 0; i < stored.numValues; ++i)
+        hostParameters[(size_t) i]->setValueNotifyingHost (stored.values[i]);
+
+    if (! stored.hasModels)
+        return;
+
+    setAmpModel (stored.amp);
+    setCabinet (stored.cabinet);
+    setAmbienceCharacter (stored.character);
+
+    if (! stored.hasPedals)
+        return;
+
+    // Pedals that keep playing take the knob values at the next block; pedals chosen anew are
+    // prepared with them by the board, never while they play.
+    PedalBoard::SlotSettings settings[PedalBoard::numSlots];
+    for (int slot = 0; slot < PedalBoard::numSlots; ++slot)
+    {
+        for (int knob = 0; knob < PedalBoard::knobsPerSlot; ++knob)
+            settings[slot].knobs[knob] = getHostValue (firstBoardParameter + slot * PedalBoard::knobsPerSlot + knob);
+        settings[slot].bypassed = getHostValue (firstBypassParameter + slot) > 0.5f;
+    }
+    pedalBoard.restoreSlots (stored.types, settings);
+
+    if (stored.hasSelection)
+    {
         // A selection outside the preset tables reads as the first preset of its category,
         // or the very first preset when the category itself is unknown.
-        if (category < 0 || category >= numPresetCategories)
-            category = index = 0;
-        else if (! isValidFactoryPreset (category, index))
-            index = 0;
-
-        presetCategory.store (category);
-        presetIndex.store (index);
-        presetModified.store (modified);
+        PresetSelection selection { stored.category, stored.index, stored.modified };
+        if (selection.category < 0 || selection.category >= numPresetCategories)
+            selection.category = selection.index = 0;
+        else if (! isValidFactoryPreset (selection.category, selection.index))
+            selection.index = 0;
+        setPresetSelection (selection);
     }
 
     refreshEditorsAfterRestore();
@@ -123,11 +170,40 @@ bool AmpSimAudioProcessor::loadFactoryPreset (int category, int index)
     if (preset.data == nullptr)
         return false;
 
-    presetIndex.store (index);
-    presetCategory.store (category);
-    presetModified.store (false);
-    restoreState (preset.data, (int) preset.size, true);
+    restorePreset (category, index, preset.data, (int) preset.size);
     return true;
+}
+
+void AmpSimAudioProcessor::restorePreset (int category, int index, const void* data, int size)
+{
+    setPresetSelection ({ category, index, false });
+    restoreState (data, size, true);
+}
+
+//==============================================================================
+namespace
+{
+    constexpr std::uint64_t modifiedBit = 1ull << 63;
+    constexpr std::uint64_t indexMask = 0x7fffffffull;
+}
+
+AmpSimAudioProcessor::PresetSelection AmpSimAudioProcessor::getPresetSelection() const noexcept
+{
+    const std::uint64_t word = presetWord.load (std::memory_order_acquire);
+    return { (int) (std::int32_t) (std::uint32_t) word, (int) ((word >> 32) & indexMask), (word & modifiedBit) != 0 };
+}
+
+void AmpSimAudioProcessor::setPresetSelection (PresetSelection selection) noexcept
+{
+    const std::uint64_t word = (std::uint64_t) (std::uint32_t) selection.category
+                             | (((std::uint64_t) selection.index & indexMask) << 32)
+                             | (selection.modified ? modifiedBit : 0);
+    presetWord.store (word, std::memory_order_release);
+}
+
+void AmpSimAudioProcessor::markPresetModified() noexcept
+{
+    presetWord.fetch_or (modifiedBit, std::memory_order_acq_rel);
 }
 
 void AmpSimAudioProcessor::reportStateChange()

@@ -8,11 +8,18 @@
 #include "engine/models/ReverbParameterSpecs.h"
 #include "engine/processor/StateStream.h"
 
+#include <cstring>
+
 namespace quelm
 {
 
 namespace
 {
+    bool sameCoefficients (const BiquadCoefficients& a, const BiquadCoefficients& b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof a) == 0;
+    }
+
     Float4 readFloat4 (StateReader& reader) noexcept
     {
         const float a = reader.readFloat();
@@ -89,26 +96,42 @@ bool CabinetRecord::read (const void* data, std::size_t numBytes) noexcept
 }
 
 void CabinetRecord::applyTo (StereoDelayStage& delayStage, CabinetResonator& resonator,
-                             CabinetFilters& filters) const noexcept
+                             CabinetFilters& filters, int fadeFrames) const noexcept
 {
     for (int j = 0; j < 4; ++j)
     {
         delayStage.delayTimes[j] = delayTimes[j];
         delayStage.mixes[j] = mixes[j];
     }
-    delayStage.refresh();
+    // Inside a change the stage plays only the incoming sound, which fades in: it takes the
+    // new delays at once. Otherwise it crossfades to them.
+    if (fadeFrames > 0)
+        delayStage.switchDelays();
+    else
+        delayStage.refresh();
 
     // The resonator's feedback stays as the processor set it; the record's value is kept only.
     resonator.frequencies = frequencies;
     resonator.feedbackSetting = feedbackSetting;
     resonator.outputGains = outputGains;
-    resonator.prepare();
+    resonator.glideTo (fadeFrames);
 
+    const BiquadCoefficients lowPassBefore = filters.lowPass.coefficients, highPassBefore = filters.highPass.coefficients;
     filters.lowPassFrequency = lowPassFrequency;
     filters.lowPassQ = lowPassQ;
     filters.highPassFrequency = highPassFrequency;
     filters.highPassQ = highPassQ;
     filters.refresh();
+
+    // Inside a change the filters carry only the incoming sound: new designs start from
+    // silence, as the old designs' state would ring in them (for tens of milliseconds at a
+    // low high-pass corner).
+    if (fadeFrames > 0 && ! (sameCoefficients (lowPassBefore, filters.lowPass.coefficients)
+                             && sameCoefficients (highPassBefore, filters.highPass.coefficients)))
+    {
+        filters.lowPass.reset();
+        filters.highPass.reset();
+    }
 }
 
 void applyAmbienceCharacter (const void* data, std::size_t numBytes, AmbienceReverb& reverb) noexcept

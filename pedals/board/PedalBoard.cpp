@@ -3,7 +3,11 @@
 #include "pedals/board/NormalisedValue.h"
 #include "pedals/board/SampleRate.h"
 
+#include "dsp/Crossfade.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <thread>
 
 namespace quelm
@@ -37,7 +41,11 @@ namespace
 }
 
 PedalBoard::PedalBoard()
+    : fadeFrames (makeAlignedArray<Float4> (Crossfade::maxFrames))
 {
+    if (fadeFrames == nullptr)
+        throw std::bad_alloc();
+
     for (int slot = 0; slot < numSlots; ++slot)
     {
         for (int type = 0; type < numPedalTypes; ++type)
@@ -63,12 +71,6 @@ PedalType PedalBoard::getSelectedType (int slot) const noexcept
     return slot >= 0 && slot < numSlots ? selectedType[slot].load (std::memory_order_acquire) : 0;
 }
 
-Pedal& PedalBoard::acquirePlayingPedal (int slot, PedalType& acquiredType) noexcept
-{
-    acquiredType = handOver[slot].acquire();
-    return *pedals[slot][acquiredType];
-}
-
 void PedalBoard::setParameter (int index, float value) noexcept
 {
     if (index < 0 || index >= numParameters)
@@ -78,21 +80,22 @@ void PedalBoard::setParameter (int index, float value) noexcept
     const bool isKnob = index < numSlots * knobsPerSlot;
     const int slot = isKnob ? index / knobsPerSlot : index - numSlots * knobsPerSlot;
 
-    PedalType acquired;
-    Pedal& pedal = acquirePlayingPedal (slot, acquired);
+    // A slot a writer is working on hands out the empty pedal, which holds no state: the
+    // writer owns the readable copy meanwhile.
+    const PedalType acquired = handOver[slot].acquireKnobTarget();
+    Pedal& pedal = *pedals[slot][acquired];
 
     if (isKnob)
     {
         pedal.setParameter (index % knobsPerSlot, x);
-
-        // A parked slot hands out the empty pedal: the writer owns the copy meanwhile.
         if (acquired != 0)
             knobValues[(size_t) index].store (pedal.getParameter (index % knobsPerSlot), std::memory_order_relaxed);
     }
     else
         pedal.setBypassed (x > 0.5f);
 
-    handOver[slot].release (acquired);
+    if (acquired != 0)
+        handOver[slot].release();
 }
 
 float PedalBoard::getParameter (int index) const noexcept
@@ -135,11 +138,41 @@ void PedalBoard::setState (const void* data, int size)
         const PedalType type = storedType (readInt32LittleEndian (bytes + 4 * slot));
         selectedType[slot].store (type, std::memory_order_release);
 
-        handOver[slot].park();
+        handOver[slot].claim (type);
         handOver[slot].waitUntilIdle();
         pedals[slot][type]->reset();
         copyKnobValues (slot, *pedals[slot][type]);
         handOver[slot].publish (type);
+    }
+}
+
+void PedalBoard::holdSlots (const PedalType (&types)[numSlots])
+{
+    const WriterGuard guard (writerBusy);
+    for (int slot = 0; slot < numSlots; ++slot)
+        if (storedType (types[slot]) != selectedType[slot].load (std::memory_order_acquire))
+            handOver[slot].hold();
+}
+
+void PedalBoard::restoreSlots (const PedalType (&types)[numSlots], const SlotSettings (&settings)[numSlots])
+{
+    const WriterGuard guard (writerBusy);
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const PedalType type = storedType (types[slot]);
+        if (type != selectedType[slot].load (std::memory_order_acquire) || handOver[slot].publishedType() != type)
+        {
+            switchHeldSlot (slot, type, &settings[slot]);
+            continue;
+        }
+
+        // The playing pedal stays; the audio thread hands it the settings with the knob values
+        // of its next block. Until then the readable copy shows them as that pedal will hold them.
+        const int count = pedals[slot][type]->getNumParameters();
+        for (int knob = 0; knob < knobsPerSlot; ++knob)
+            knobValues[(size_t) (slot * knobsPerSlot + knob)].store (knob < count ? clampNormalised (settings[slot].knobs[knob]) : 0.0f,
+                                                                     std::memory_order_relaxed);
     }
 }
 
@@ -182,12 +215,18 @@ void PedalBoard::switchSlot (int slot, PedalType type, const SlotSettings* setti
         return;
 
     const WriterGuard guard (writerBusy);
+    switchHeldSlot (slot, type, settings);
+}
+
+void PedalBoard::switchHeldSlot (int slot, PedalType type, const SlotSettings* settings)
+{
     type = storedType (type);
     selectedType[slot].store (type, std::memory_order_release);
 
-    // The pedal may still be playing from an earlier choice of this type, so
-    // it is prepared only once the audio thread has let go of the slot.
-    handOver[slot].park();
+    // The pedal may still be playing (or fading out) from an earlier choice of this type,
+    // so it is prepared only once the audio thread has let go of it; the slot's other
+    // pedals play on meanwhile.
+    handOver[slot].claim (type);
     handOver[slot].waitUntilIdle();
 
     Pedal& pedal = *pedals[slot][type];
@@ -231,6 +270,9 @@ void PedalBoard::prepare (float newSampleRate)
 
         handOver[slot].publish (chosen);
     }
+
+    // Every pedal starts from silence: there is nothing to fade from.
+    startAfresh.store (true, std::memory_order_release);
 }
 
 void PedalBoard::process (Float4* frames, int numFrames) noexcept
@@ -238,16 +280,83 @@ void PedalBoard::process (Float4* frames, int numFrames) noexcept
     if (numFrames <= 0)
         return;
 
+    const bool afresh = startAfresh.load (std::memory_order_relaxed) && startAfresh.exchange (false, std::memory_order_acq_rel);
+    const int fadeLength = Crossfade::lengthAt (getSampleRate());
+
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        PedalType acquired;
-        Pedal& pedal = acquirePlayingPedal (slot, acquired);
+        const SlotHandOver::Use use = handOver[slot].acquire();
 
         // No pedal overrides processBypassed, so a bypassed slot passes the frames unchanged.
-        if (! pedal.isBypassed())
-            pedal.process (frames, numFrames);
+        const PedalType chosen = use.mayPlay (use.published) && ! pedals[slot][use.published]->isBypassed() ? use.published : 0;
 
-        handOver[slot].release (acquired);
+        SlotSound& sound = sounds[(size_t) slot];
+        if (afresh)
+            sound = { chosen, 0, 0, 0, use.generation };
+        else
+            followSlot (sound, use, chosen, fadeLength);
+
+        playSlot (slot, sound, frames, numFrames);
+        handOver[slot].release();
+    }
+}
+
+void PedalBoard::followSlot (SlotSound& sound, const SlotHandOver::Use& use, PedalType chosen, int fadeLength) noexcept
+{
+    // A pedal that may no longer play, or that a writer has prepared afresh, has lost its
+    // sound: it drops out at once (a slot switched twice within a fade).
+    const bool prepared = use.generation != sound.generation;
+    sound.generation = use.generation;
+    const auto lost = [&] (PedalType t) { return t != 0 && (! use.mayPlay (t) || (prepared && t == use.published)); };
+
+    if (sound.fadeLength > 0 && lost (sound.fading))
+        sound.fadeLength = 0;
+    if (lost (sound.playing))
+        sound.playing = 0;
+
+    if (chosen == sound.playing)
+        return;
+
+    if (sound.fadeLength > 0 && chosen == sound.fading)
+    {
+        // Back to the sound that was fading out: the fade turns round where it is.
+        std::swap (sound.playing, sound.fading);
+        sound.fadePosition = std::max (0, sound.fadeLength - 1 - sound.fadePosition);
+        return;
+    }
+
+    sound.fading = sound.playing;
+    sound.playing = chosen;
+    sound.fadePosition = 0;
+    sound.fadeLength = fadeLength;
+}
+
+void PedalBoard::playSlot (int slot, SlotSound& sound, Float4* frames, int numFrames) noexcept
+{
+    const int faded = sound.fadeLength > 0 ? std::min (numFrames, sound.fadeLength - sound.fadePosition) : 0;
+    Float4* const outgoing = fadeFrames.get();
+
+    if (faded > 0)
+    {
+        std::copy (frames, frames + faded, outgoing);
+        if (sound.fading != 0)
+            pedals[slot][sound.fading]->process (outgoing, faded);
+    }
+
+    if (sound.playing != 0)
+        pedals[slot][sound.playing]->process (frames, numFrames);
+
+    if (faded > 0)
+    {
+        for (int i = 0; i < faded; ++i)
+        {
+            const Float4 g (Crossfade::incomingGain (sound.fadePosition + i, sound.fadeLength));
+            frames[i] = outgoing[i] + g * (frames[i] - outgoing[i]);
+        }
+
+        sound.fadePosition += faded;
+        if (sound.fadePosition >= sound.fadeLength)
+            sound.fadeLength = 0;
     }
 }
 

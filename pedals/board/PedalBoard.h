@@ -5,17 +5,23 @@
 // and one bypass flag per slot) onto the playing pedals, saves the chosen
 // types as a 16-byte block and processes the slots in order.
 //
+// A slot that changes its sound (another pedal, a bypass switched) crossfades from
+// the outgoing sound to the incoming one over 10 ms (Crossfade.h).
+//
 // Threads: process() and setParameter() run on the audio thread and never
-// wait. setPedalType() and parkSlot() (message thread), setState() (the host's
-// state thread) and prepare() may run alongside them: each prepares pedals
-// only while their slot is handed over (see SlotHandOver.h). getParameter()
-// may be called from any thread: it reads a relaxed-atomic copy of the knob
-// values, never the pedal fields the audio thread writes.
+// wait. setPedalType() and parkSlot() (message thread), setState() and
+// holdSlots()/restoreSlots() (the host's state thread) and prepare() may run
+// alongside them: each prepares a pedal only while its slot is handed over (see
+// SlotHandOver.h). getParameter() may be called from any thread: it reads a
+// relaxed-atomic copy of the knob values, never the pedal fields the audio
+// thread writes.
 #pragma once
 
 #include "pedals/board/Pedal.h"
 #include "pedals/board/PedalTypes.h"
 #include "pedals/board/SlotHandOver.h"
+
+#include "dsp/AlignedMemory.h"
 
 #include <array>
 #include <atomic>
@@ -61,6 +67,17 @@ public:
     /** Chooses the slot's types from a type block; any other size prints a message and changes nothing. */
     void setState (const void* data, int size);
 
+    /** The first step of a restore that is about to change the host's knob values: the
+        slots whose type will change take no knob values until restoreSlots, so their
+        outgoing pedals never play the incoming pedals' values. */
+    void holdSlots (const PedalType (&types)[numSlots]);
+
+    /** A restore: a slot whose type changes gets a freshly prepared pedal of the type that
+        plays the settings from its first frame; a slot that keeps its type keeps its pedal
+        and its sound, and the settings reach that pedal with the next block's knob values
+        (they are readable at once). Ids outside 0..14 read as the empty pedal. */
+    void restoreSlots (const PedalType (&types)[numSlots], const SlotSettings (&settings)[numSlots]);
+
     /** The chosen types as stateSize bytes (little-endian int32 per slot), valid until the next call. */
     const std::uint8_t* getState();
 
@@ -77,7 +94,8 @@ public:
     /** The host's prepare step: every pedal gets the rate, the chosen ones are reset, all are snapped. */
     void prepare (float newSampleRate);
 
-    /** Runs the slots in order on the frames, in place; at most maxPedalFrames frames. */
+    /** Runs the slots in order on the frames, in place; at most maxPedalFrames frames. The
+        first call after construction or prepare() takes every slot as it is, with no fade. */
     void process (Float4* frames, int numFrames) noexcept;
 
     /** The type chosen for the slot (what the views show and the state stores). */
@@ -103,14 +121,34 @@ private:
     std::array<std::uint8_t, stateSize> stateBuffer {};
     std::atomic_flag writerBusy = ATOMIC_FLAG_INIT;
 
-    /** The slot's pedal for the audio side; pair with handOver[slot].release (type). */
-    Pedal& acquirePlayingPedal (int slot, PedalType& acquiredType) noexcept;
+    /** What a slot sounds like, audio thread only: the pedal it plays and, while a fade
+        runs, the one fading out (type 0: the frames pass dry). */
+    struct SlotSound
+    {
+        PedalType playing = 0;
+        PedalType fading = 0;
+        int fadePosition = 0;
+        int fadeLength = 0;             // 0: no fade runs
+        std::uint32_t generation = 0;   // of the published pedal last seen
+    };
+    std::array<SlotSound, numSlots> sounds {};
+    AlignedArray<Float4> fadeFrames;                // the outgoing sound of the fading slot
+    std::atomic<bool> startAfresh { true };         // set by prepare(), taken by process()
+
+    /** Audio side: the slot's sound after what a writer may have done since the last block. */
+    void followSlot (SlotSound& sound, const SlotHandOver::Use& use, PedalType chosen, int fadeLength) noexcept;
+
+    /** Audio side: the slot's pedals on the frames, crossfaded while a fade runs. */
+    void playSlot (int slot, SlotSound& sound, Float4* frames, int numFrames) noexcept;
 
     /** Writer side, slot handed over: the chosen pedal's knob values become readable. */
     void copyKnobValues (int slot, Pedal& pedal) noexcept;
 
-    /** Writer side: hands the slot over, prepares the pedal of the type and publishes it. */
+    /** Writer side: claims the type, prepares its pedal (with the settings, if given) and publishes it. */
     void switchSlot (int slot, PedalType type, const SlotSettings* settings);
+
+    /** switchSlot for a writer that already holds the board. */
+    void switchHeldSlot (int slot, PedalType type, const SlotSettings* settings);
 };
 
 } // namespace quelm

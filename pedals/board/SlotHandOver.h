@@ -1,23 +1,26 @@
-// Hands a board slot's pedal between the audio thread and the threads that
-// switch, restore or prepare it.
+// Hands a board slot's pedals between the audio thread and the threads that
+// switch, restore or prepare them.
 //
-// The audio thread uses the pedal of the published type between acquire()
-// and release(); it never waits. A writer that wants to (re)initialise a
-// pedal of the slot first parks the slot on the empty pedal (type 0, which
-// holds no state), waits until no audio-side use of a real pedal is in
-// flight, works on the pedals, and publishes the new type last.
+// The audio thread uses pedals of the slot between acquire and release; it never
+// waits. It may play two of them at once while one fades into the other. A writer
+// that wants to (re)initialise the pedal of a type first claims that type, waits
+// until no audio-side use is in flight, works on the pedal and publishes the type
+// last, which ends the claim. While a type is claimed the audio side uses every
+// pedal of the slot but that one, and pushes no knob values into the slot (they
+// belong to the pedal being prepared). A hold claims no pedal and only stops the
+// pushes; a park claims every pedal: the slot then plays nothing.
 //
-// acquire() announces its use before checking the published type again, and
-// park() publishes before checking for users (all sequentially consistent),
-// so at least one side sees the other: either the writer waits for the use
-// to end, or the audio thread sees the slot parked and plays it empty for
-// that block. A use can never begin on a pedal a writer is working on, even
-// when the slot switches back to a type whose pedal is still being played.
+// The audio side announces its use before it reads the claim, and a writer claims
+// before it checks for uses (all sequentially consistent), so at least one side sees
+// the other: either the writer waits for the use to end, or the audio side sees the
+// claim. Every publish advances a generation, from which the audio side learns that
+// the published type's pedal was prepared afresh.
 #pragma once
 
 #include "pedals/board/Pedal.h"
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 namespace quelm
@@ -26,52 +29,105 @@ namespace quelm
 class SlotHandOver
 {
 public:
-    /** Audio side: the type whose pedal may be used until release(). */
-    PedalType acquire() noexcept
+    /** What a writer is doing to the slot. */
+    enum Claim : int
     {
-        const PedalType type = published.load (std::memory_order_seq_cst);
-        if (type == 0)
+        noClaim = 0xff,     // nothing: every pedal plays, knob values go in
+        holdKnobs = 0xfe,   // every pedal plays, knob values stay out
+        allPedals = 0xfd    // nothing plays, knob values stay out
+                            // any other value: that type's pedal is being prepared
+    };
+
+    /** What the audio side may use until release(). */
+    struct Use
+    {
+        PedalType published = 0;
+        int claim = noClaim;
+        std::uint32_t generation = 0;
+
+        /** The pedal of type t may play (type 0, the empty pedal, never needs to). */
+        bool mayPlay (PedalType t) const noexcept { return t != 0 && claim != allPedals && claim != t; }
+
+        /** Knob values may go into the published pedal. */
+        bool takesKnobs() const noexcept { return claim == noClaim && published != 0; }
+    };
+
+    // Audio side ------------------------------------------------------------------
+    /** Begins a use of the slot's pedals as the word allows; pair with release(). */
+    Use acquire() noexcept
+    {
+        activeUses.fetch_add (1, std::memory_order_seq_cst);
+        return decode (word.load (std::memory_order_seq_cst));
+    }
+
+    /** Ends a use that acquire() began. */
+    void release() noexcept
+    {
+        activeUses.fetch_sub (1, std::memory_order_release);
+    }
+
+    /** The published type when knob values may go into its pedal, else 0 with no use
+        begun; a type other than 0 must be given back with release(). */
+    PedalType acquireKnobTarget() noexcept
+    {
+        if (! decode (word.load (std::memory_order_seq_cst)).takesKnobs())
             return 0;
 
-        activeUses.fetch_add (1, std::memory_order_seq_cst);
-        if (published.load (std::memory_order_seq_cst) != type)
+        const Use use = acquire();
+        if (! use.takesKnobs())
         {
-            activeUses.fetch_sub (1, std::memory_order_release);
-            return 0;   // a writer is switching this slot: play it empty for now
+            release();
+            return 0;
         }
-        return type;
+        return use.published;
     }
 
-    /** Audio side: ends a use that acquire() granted. */
-    void release (PedalType acquired) noexcept
-    {
-        if (acquired != 0)
-            activeUses.fetch_sub (1, std::memory_order_release);
-    }
+    // Writer side -----------------------------------------------------------------
+    /** No new use of the type's pedal begins after this returns (see waitUntilIdle). */
+    void claim (PedalType type) noexcept { setClaim ((int) type); }
 
-    /** Writer side: no new use of a real pedal begins after this returns. */
-    void park() noexcept
-    {
-        published.store (0, std::memory_order_seq_cst);
-    }
+    /** Knob values stay out of the slot until the next publish; its pedals play on. */
+    void hold() noexcept { setClaim (holdKnobs); }
 
-    /** Writer side: after park(), returns once every use in flight has ended. */
+    /** No pedal of the slot plays until the next publish. */
+    void park() noexcept { setClaim (allPedals); }
+
+    /** After a claim or park, returns once every use in flight has ended. */
     void waitUntilIdle() const noexcept
     {
         while (activeUses.load (std::memory_order_seq_cst) != 0)
             std::this_thread::yield();
     }
 
-    /** Writer side: makes a fully prepared pedal playable. */
+    /** Makes a fully prepared pedal the slot's and ends any claim. */
     void publish (PedalType type) noexcept
     {
-        published.store (type, std::memory_order_seq_cst);
+        const Use now = decode (word.load (std::memory_order_relaxed));
+        word.store (encode ({ type, noClaim, now.generation + 1 }), std::memory_order_seq_cst);
     }
 
-    PedalType publishedType() const noexcept { return published.load (std::memory_order_acquire); }
+    PedalType publishedType() const noexcept { return decode (word.load (std::memory_order_acquire)).published; }
 
 private:
-    std::atomic<PedalType> published { 0 };
+    // Bits 0-7 the published type, 8-15 the claim, 16-31 the generation. Only the
+    // writers (one at a time) change the word.
+    static std::uint32_t encode (Use u) noexcept
+    {
+        return (std::uint32_t) (u.published & 0xff) | ((std::uint32_t) (u.claim & 0xff) << 8) | (u.generation << 16);
+    }
+
+    static Use decode (std::uint32_t w) noexcept
+    {
+        return { (PedalType) (w & 0xff), (int) ((w >> 8) & 0xff), w >> 16 };
+    }
+
+    void setClaim (int claim) noexcept
+    {
+        const Use now = decode (word.load (std::memory_order_relaxed));
+        word.store (encode ({ now.published, claim, now.generation }), std::memory_order_seq_cst);
+    }
+
+    std::atomic<std::uint32_t> word { encode ({ 0, noClaim, 0 }) };
     std::atomic<int> activeUses { 0 };
 };
 

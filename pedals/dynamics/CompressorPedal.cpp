@@ -76,6 +76,7 @@ void PDLCompressor::snapSmoothing()
 {
     engine.setKnee (Float4 (2.0f));
     engine.setRatio (Float4 (10.0f));
+    engine.threshold = thresholdFor (sustain);
     engine.updateAutoMakeup();
     outputSmoother.snap (outputSmoother.target);
 }
@@ -96,8 +97,13 @@ void PDLCompressor::process (Float4* frames, int numFrames)
         fadeSmoother.setTargetForBlock (1.0f, 2048);
     }
 
-    engine.threshold = Float4 (-(sustain * 48.0f));
-    engine.updateAutoMakeup();
+    // A new Sustain moves the threshold, and with it the make-up gain, across the block.
+    const Float4 target = thresholdFor (sustain);
+    const bool moving = _mm_movemask_ps (_mm_cmpeq_ps (target.v, engine.threshold.v)) != 0xf;
+    const Float4 from = engine.threshold;
+    const Float4 step = (target - from) / Float4 ((float) numFrames);
+    if (! moving)
+        engine.updateAutoMakeup();
 
     if (type < 0.5f)
     {
@@ -112,6 +118,12 @@ void PDLCompressor::process (Float4* frames, int numFrames)
 
     for (int i = 0; i < numFrames; ++i)
     {
+        if (moving)
+        {
+            engine.threshold = i + 1 < numFrames ? from + step * Float4 ((float) (i + 1)) : target;
+            engine.updateAutoMakeup();
+        }
+
         const Float4 x = frames[i];
         const float f = fadeSmoother.next();
         const Float4 sidechain = sidechainFilter.process (x);

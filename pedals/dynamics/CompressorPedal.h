@@ -43,6 +43,8 @@ public:
     float defaults[3] = { 0.0f, 0.0f, 0.0f };
 
 private:
+    static Float4 thresholdFor (float sustainValue) noexcept { return Float4 (-(sustainValue * 48.0f)); }
+
     // The fade restarts on the audio thread, at the start of the next block.
     std::atomic<bool> fadeRestartPending { false };
 };

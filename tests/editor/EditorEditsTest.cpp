@@ -46,7 +46,7 @@ TEST_F (EditorEditsTest, KnobDragIsOneGestureAndMarksThePreset)
 
     const std::vector<HostEvent> expected { { 'b', 0, 0.0f }, { 'v', 0, before + 10.0f * 0.45f / 100.0f }, { 'e', 0, 0.0f } };
     EXPECT_EQ (host.events, expected);
-    EXPECT_TRUE (processor->presetModified.load());
+    EXPECT_TRUE (processor->getPresetSelection().modified);
     EXPECT_EQ (editor->getPresetBrowser().getPresetBar().getText(), juce::String ("* American 1"));
 }
 
@@ -78,7 +78,7 @@ TEST_F (EditorEditsTest, RoomSizeChoiceIsOneGesture)
 
     const std::vector<HostEvent> expected { { 'b', 4, 0.0f }, { 'v', 4, 1.0f / 3.0f }, { 'e', 4, 0.0f } };
     EXPECT_EQ (host.events, expected);
-    EXPECT_TRUE (processor->presetModified.load());
+    EXPECT_TRUE (processor->getPresetSelection().modified);
 }
 
 TEST_F (EditorEditsTest, RoomSizeSelectorShowsTheRoomThatPlays)
@@ -109,7 +109,7 @@ TEST_F (EditorEditsTest, PickerChoiceLoadsTheCabinetAndMarksThePreset)
 
     EXPECT_EQ (processor->getCabinet(), 2);
     EXPECT_FALSE (list.isOpen());
-    EXPECT_TRUE (processor->presetModified.load());
+    EXPECT_TRUE (processor->getPresetSelection().modified);
     EXPECT_TRUE (host.events.empty());   // a model choice is no host parameter
 }
 
@@ -134,21 +134,21 @@ TEST_F (EditorEditsTest, CleanDriveSwitchReloadsTheModelWithoutMarkingThePreset)
     Mouse::clickCentre (editor->getCleanDriveSwitch());
     EXPECT_EQ (processor->getAmpModel(), 2);
 
-    EXPECT_FALSE (processor->presetModified.load());
+    EXPECT_FALSE (processor->getPresetSelection().modified);
     EXPECT_TRUE (host.events.empty());
 }
 
 TEST_F (EditorEditsTest, PresetStepRestoresTheNextPresetAndShowsIt)
 {
     Mouse::drag (editor->getKnob (0), { 50.0f, 50.0f }, { 50.0f, 40.0f });
-    ASSERT_TRUE (processor->presetModified.load());
+    ASSERT_TRUE (processor->getPresetSelection().modified);
     host.events.clear();
 
     Mouse::clickCentre (editor->getPresetBrowser().getPresetBar().getNextButton());
 
-    EXPECT_EQ (processor->presetCategory.load(), 0);
-    EXPECT_EQ (processor->presetIndex.load(), 1);
-    EXPECT_FALSE (processor->presetModified.load());
+    EXPECT_EQ (processor->getPresetSelection().category, 0);
+    EXPECT_EQ (processor->getPresetSelection().index, 1);
+    EXPECT_FALSE (processor->getPresetSelection().modified);
     EXPECT_EQ (editor->getPresetBrowser().getPresetBar().getText(), juce::String ("American 2"));
 
     // A preset sets every host value, without gestures.
@@ -172,7 +172,7 @@ TEST_F (EditorEditsTest, PedalTypeChoiceResetsTheSlotAsGestures)
 
     EXPECT_FALSE (header.isTypeListOpen());
     EXPECT_EQ (processor->pedalBoard.getSelectedType (1), 1);
-    EXPECT_TRUE (processor->presetModified.load());
+    EXPECT_TRUE (processor->getPresetSelection().modified);
 
     // Slot 1's six knobs take the delay's defaults (0 beyond its knobs), then its bypass goes off.
     auto* delay = processor->pedalBoard.getPedal (1, 1);
@@ -278,7 +278,7 @@ TEST_F (EditorEditsTest, HostAutomationMovesAKnobAtTheNextTickWithoutMarkingTheP
     editor->timerCallback();
 
     EXPECT_FLOAT_EQ (editor->getKnob (9).getValue(), 0.75f);
-    EXPECT_FALSE (processor->presetModified.load());
+    EXPECT_FALSE (processor->getPresetSelection().modified);
 }
 
 } // namespace

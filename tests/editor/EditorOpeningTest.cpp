@@ -23,7 +23,7 @@ TEST_F (EditorTest, OddModelOpensOnDriveWithItsAmplifier)
 
 TEST_F (EditorTest, ModifiedPresetOpensWithItsMark)
 {
-    processor->presetModified = true;
+    processor->markPresetModified();
     auto& e = openEditor();
 
     EXPECT_TRUE (e.getPresetBrowser().isPresetModified());

@@ -26,9 +26,7 @@ juce::MemoryBlock otherState()
     source.setAmbienceCharacter (3);
     const std::uint8_t types[PedalBoard::stateSize] = { 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 13, 0, 0, 0 };
     source.pedalBoard.setState (types, sizeof types);
-    source.presetCategory = 2;
-    source.presetIndex = 3;
-    source.presetModified = true;
+    source.setPresetSelection ({ 2, 3, true });
 
     juce::MemoryBlock state;
     source.getStateInformation (state);
@@ -166,11 +164,11 @@ TEST_F (EditorTest, HostRestoreLandingInsideAPresetClickLeavesTheBrowserShowingW
     EXPECT_EQ (clicked.getComponent(), nullptr);
     e.timerCallback();
 
-    const int category = processor->presetCategory.load(), preset = processor->presetIndex.load();
-    EXPECT_EQ (browser.getCurrentCategory(), category);
-    EXPECT_EQ (browser.getCurrentPreset(), preset);
+    const auto selection = processor->getPresetSelection();
+    EXPECT_EQ (browser.getCurrentCategory(), selection.category);
+    EXPECT_EQ (browser.getCurrentPreset(), selection.index);
     EXPECT_EQ (browser.getPresetBar().getText(),
-               (processor->presetModified.load() ? "* " : "") + juce::String (presetDisplayNames[category][preset]));
+               (selection.modified ? "* " : "") + juce::String (presetDisplayNames[selection.category][selection.index]));
     EXPECT_EQ (browser.getParentComponent(), nullptr);
 }
 

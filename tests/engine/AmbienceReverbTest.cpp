@@ -1,5 +1,6 @@
 #include "AmbienceTestSupport.h"
 
+#include "dsp/Crossfade.h"
 #include "engine/models/ReverbParameterSpecs.h"
 
 #include <gtest/gtest.h>
@@ -148,19 +149,31 @@ TEST (AmbienceReverb, RoomSizesGiveDifferentTails)
         }
 }
 
-TEST (AmbienceReverb, RoomSizeChangeCutsTheTail)
+TEST (AmbienceReverb, RoomSizeChangeFadesTheTailOutThenCutsIt)
 {
+    // The same reverb twice, one of them told to change its room while its tail rings.
     Settings settings;
-    auto reverb = makeReverb (settings);
-    auto response = stereoImpulseResponse (*reverb, samplesFor (0.2));
+    auto changed = makeReverb (settings);
+    auto unchanged = makeReverb (settings);
+    auto response = stereoImpulseResponse (*changed, samplesFor (0.2));
+    stereoImpulseResponse (*unchanged, samplesFor (0.2));
     ASSERT_GT (energy (response.left, samplesFor (0.15), samplesFor (0.2)), 1.0e-6);
 
-    reverb->roomSize = 2;
-    StereoSignal silence (samplesFor (0.5));
-    processStereo (*reverb, silence);
+    changed->roomSize = 2;
+    StereoSignal silence (samplesFor (0.5)), reference (samplesFor (0.5));
+    processStereo (*changed, silence);
+    processStereo (*unchanged, reference);
 
+    // 10 ms of the old tail, fading from where it was to nothing; then silence.
+    const int fade = Crossfade::lengthAt (rate);
+    EXPECT_NEAR (silence.left[0], reference.left[0], 1.0e-4f * std::abs (reference.left[0]) + 1.0e-9f);
     for (size_t i = 0; i < silence.left.size(); ++i)
     {
+        if ((int) i < fade)
+        {
+            ASSERT_LE (std::abs (silence.left[i]), std::abs (reference.left[i])) << i;
+            continue;
+        }
         ASSERT_EQ (silence.left[i], 0.0f) << i;
         ASSERT_EQ (silence.right[i], 0.0f) << i;
     }
@@ -199,9 +212,18 @@ TEST (AmbienceReverb, RoomSizeChangeStaysSilentWhileItClearsTheLinesThenComesBac
             for (int b = 0; b < samplesFor (0.3, sr) / block; ++b)
                 runBlock (sound);
 
+            // The old room fades out over 10 ms, then the lines start to clear.
+            reverb->roomSize = 2;
+            int fadingBlocks = 0;
+            while (! reverb->isClearingLines() && fadingBlocks < samplesFor (0.05, sr) / block)
+            {
+                runBlock (sound);
+                ++fadingBlocks;
+            }
+            EXPECT_EQ (fadingBlocks, (Crossfade::lengthAt (sr) + block - 1) / block);
+
             // Nothing comes out until every line is clear: neither the old room's tail nor
             // the sound that goes on in the first blocks (nor, later, its reflections).
-            reverb->roomSize = 2;
             int silentBlocks = 0;
             bool silent = true;
             do
@@ -217,7 +239,10 @@ TEST (AmbienceReverb, RoomSizeChangeStaysSilentWhileItClearsTheLinesThenComesBac
             EXPECT_GT (silentBlocks, 4);                                // spread over blocks
             EXPECT_LE (silentBlocks * block, samplesFor (0.05, sr));   // and over soon
 
-            // Then the new room sounds: its first early reflection, then a tail; nothing earlier.
+            // The input fades in over 10 ms; then the new room sounds: its first early
+            // reflection, then a tail; nothing earlier.
+            for (int b = 0; b < (Crossfade::lengthAt (sr) + block - 1) / block; ++b)
+                runBlock (silence);
             std::vector<float> response;
             for (int b = 0; b < samplesFor (0.5, sr) / block; ++b)
             {

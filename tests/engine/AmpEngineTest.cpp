@@ -628,6 +628,7 @@ TEST (AmpEngineSignal, AControlChangedEveryBlockRampsWithinTheBlock)
     for (float target : { 6.0f, -3.0f, 10.0f, 10.0f, 0.0f })
     {
         engine->lowDb = target;
+        engine->process (ch, 1, 0);   // an empty block leaves the ramp to the next one
         const Float4* out = engine->process (ch, 1, block);
         for (int i = 0; i < block; ++i)
         {

@@ -145,6 +145,8 @@ TEST_F (EqFixture, TheOutputGainRampsInDecibelsAcrossTheBlock)
     run (std::vector<float> (1024, 1.0f), 512);
 
     setPlain (outputGain, 0.0f);
+    float* none[] = { nullptr };
+    eq->process (none, 1, 0);   // an empty block leaves the ramp to the next one
     constexpr int block = 64;
     const auto y = run (std::vector<float> (block, 1.0f), block);
     for (int i = 0; i < block; ++i)

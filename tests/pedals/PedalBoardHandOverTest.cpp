@@ -15,33 +15,61 @@
 using namespace quelm;
 using namespace quelm::test;
 
-TEST (SlotHandOver, ParkedSlotPlaysEmpty)
+TEST (SlotHandOver, AClaimKeepsOnlyItsPedalAndTheKnobsFromTheAudioSide)
 {
     SlotHandOver slot;
     slot.publish (4);
-    const PedalType acquired = slot.acquire();
-    EXPECT_EQ (acquired, 4);
-    slot.release (acquired);
+    SlotHandOver::Use use = slot.acquire();
+    EXPECT_EQ (use.published, 4);
+    EXPECT_TRUE (use.mayPlay (4));
+    EXPECT_TRUE (use.takesKnobs());
+    const std::uint32_t first = use.generation;
+    slot.release();
+
+    // A writer prepares type 7: the playing pedal 4 plays on, 7 does not, no knob goes in.
+    slot.claim (7);
+    use = slot.acquire();
+    EXPECT_TRUE (use.mayPlay (4));
+    EXPECT_FALSE (use.mayPlay (7));
+    EXPECT_FALSE (use.takesKnobs());
+    slot.release();
+    EXPECT_EQ (slot.acquireKnobTarget(), 0);
+
+    slot.publish (7);
+    use = slot.acquire();
+    EXPECT_EQ (use.published, 7);
+    EXPECT_TRUE (use.mayPlay (7));
+    EXPECT_NE (use.generation, first);   // the pedal of 7 was prepared afresh
+    slot.release();
+    EXPECT_EQ (slot.acquireKnobTarget(), 7);
+    slot.release();
+
+    slot.hold();
+    use = slot.acquire();
+    EXPECT_TRUE (use.mayPlay (7));
+    EXPECT_FALSE (use.takesKnobs());
+    slot.release();
 
     slot.park();
-    EXPECT_EQ (slot.acquire(), 0);
-    slot.publish (7);
-    EXPECT_EQ (slot.acquire(), 7);
-    slot.release (7);
+    use = slot.acquire();
+    EXPECT_FALSE (use.mayPlay (7));
+    EXPECT_FALSE (use.mayPlay (4));
+    slot.release();
+    EXPECT_FALSE (SlotHandOver::Use {}.mayPlay (0));   // the empty pedal never needs to play
 }
 
 TEST (SlotHandOver, WriterWaitsForTheUseInFlight)
 {
     SlotHandOver slot;
     slot.publish (3);
-    const PedalType playing = slot.acquire();   // the audio thread is inside process
-    ASSERT_EQ (playing, 3);
+    const SlotHandOver::Use playing = slot.acquire();   // the audio thread is inside process
+    ASSERT_TRUE (playing.mayPlay (3));
 
     std::atomic<bool> prepared { false };
     std::thread writer ([&]
     {
         // Switching back to the same type: its pedal is the one still playing.
-        slot.park();
+        slot.claim (3);
         slot.waitUntilIdle();
         prepared = true;
         slot.publish (3);
@@ -52,7 +80,7 @@ TEST (SlotHandOver, WriterWaitsForTheUseInFlight)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     EXPECT_FALSE (prepared);
 
-    slot.release (playing);
+    slot.release();
     writer.join();
     EXPECT_TRUE (prepared);
     EXPECT_EQ (slot.publishedType(), 3);

@@ -2,10 +2,12 @@
 #include "PedalTestSupport.h"
 
 #include "pedals/board/PedalBoard.h"
+#include "dsp/Crossfade.h"
 #include "pedals/delay/DelayPedal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -282,4 +284,90 @@ TEST_F (PreparedBoard, ParkedSlotPassesFramesAndIgnoresPushedKnobsUntilTheNextTy
     EXPECT_FLOAT_EQ (board.getParameter (0), 0.3f);   // the distortion's default Drive
     board.process (frames.data(), 512);
     EXPECT_FALSE (bitIdentical (frames, original));
+}
+
+//==============================================================================
+// Changes of a playing slot crossfade over 10 ms.
+
+namespace
+{
+/** Two boards fed the same sine: `changed` gets `change` before block `at`, `steady` not. */
+struct TwoBoards
+{
+    PedalBoard changed, steady;
+    Frames signal = sineFrames (4096, 220.0, 0.4f);
+    int position = 0;
+
+    TwoBoards()
+    {
+        changed.prepare (testRate);
+        steady.prepare (testRate);
+    }
+
+    /** Plays 256 frames on both boards; returns {changed, steady}. */
+    std::pair<Frames, Frames> play()
+    {
+        Frames a (signal.begin() + position, signal.begin() + position + 256), b = a;
+        changed.process (a.data(), 256);
+        steady.process (b.data(), 256);
+        position += 256;
+        return { a, b };
+    }
+};
+}
+
+TEST (PedalBoardChanges, ATypeChangeCrossfadesFromTheOutgoingPedalToTheIncomingOne)
+{
+    TwoBoards boards;
+    PedalBoard::SlotSettings boost;
+    boost.knobs[0] = 0.9f;
+    boards.changed.setPedalType (0, 10, boost);   // a booster
+    boards.steady.setPedalType (0, 10, boost);
+    for (int b = 0; b < 4; ++b)
+        boards.play();
+
+    // From the booster to the empty slot (the dry frames) over the fade's 480 frames.
+    boards.changed.setPedalType (0, 0);
+    const int fade = Crossfade::lengthAt (testRate);
+    Frames dry (boards.signal.begin() + boards.position, boards.signal.begin() + boards.position + 512);
+    auto [first, boostedFirst] = boards.play();
+    auto [second, boostedSecond] = boards.play();
+    first.insert (first.end(), second.begin(), second.end());
+    boostedFirst.insert (boostedFirst.end(), boostedSecond.begin(), boostedSecond.end());
+
+    for (int i = 0; i < 512; ++i)
+    {
+        const float g = i < fade ? Crossfade::incomingGain (i, fade) : 1.0f;
+        const float expected = boostedFirst[(size_t) i].getLane0() + g * (dry[(size_t) i].getLane0() - boostedFirst[(size_t) i].getLane0());
+        ASSERT_NEAR (first[(size_t) i].getLane0(), expected, 1.0e-6f) << i;
+    }
+    EXPECT_EQ (first[(size_t) fade].getLane0(), dry[(size_t) fade].getLane0());   // the dry frames exactly after the fade
+}
+
+TEST (PedalBoardChanges, BypassFadesTheEffectOutAndTurnsRoundWhenItComesBackMidway)
+{
+    TwoBoards boards;
+    PedalBoard::SlotSettings drive;
+    drive.knobs[0] = 0.8f;
+    boards.changed.setPedalType (1, 11, drive);   // a distortion
+    for (int b = 0; b < 4; ++b)
+        boards.play();
+
+    // Bypassed for 256 frames (half way through the fade), then back on: no step anywhere.
+    boards.changed.setParameter (25, 1.0f);
+    auto [a, unusedA] = boards.play();
+    boards.changed.setParameter (25, 0.0f);
+    auto [b, unusedB] = boards.play();
+    auto [c, unusedC] = boards.play();
+
+    Frames all = a;
+    all.insert (all.end(), b.begin(), b.end());
+    all.insert (all.end(), c.begin(), c.end());
+    float largestStep = 0.0f;
+    for (size_t i = 1; i < all.size(); ++i)
+        largestStep = std::max (largestStep, std::abs (all[i].getLane0() - all[i - 1].getLane0()));
+
+    // A bypass that switched at once would step by the whole gap between the distorted and
+    // the dry sine (about 0.3 here); faded, the steps stay those of the sound itself.
+    EXPECT_LT (largestStep, 0.05f);
 }

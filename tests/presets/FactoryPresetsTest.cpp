@@ -97,7 +97,7 @@ TEST_P (CategoryRestore, EveryPresetRestoresToExactlyTheTableValues)
         SCOPED_TRACE (labelOf (row));
 
         // Another preset first, so nothing can pass by staying as it was.
-        processor.presetModified.store (true);
+        processor.markPresetModified();
         ASSERT_TRUE (processor.loadFactoryPreset (category, row.position));
 
         for (int i = 0; i < presetHostValues; ++i)
@@ -109,9 +109,9 @@ TEST_P (CategoryRestore, EveryPresetRestoresToExactlyTheTableValues)
         EXPECT_EQ (processor.getAmpModel(), row.ampIndex);
         EXPECT_EQ (processor.getCabinet(), row.cabinetIndex);
         EXPECT_EQ (processor.getAmbienceCharacter(), row.ambienceIndex);
-        EXPECT_EQ (processor.presetCategory.load(), category);
-        EXPECT_EQ (processor.presetIndex.load(), row.position);
-        EXPECT_FALSE (processor.presetModified.load());
+        EXPECT_EQ (processor.getPresetSelection().category, category);
+        EXPECT_EQ (processor.getPresetSelection().index, row.position);
+        EXPECT_FALSE (processor.getPresetSelection().modified);
 
         for (int slot = 0; slot < presetSlots; ++slot)
         {

@@ -287,5 +287,65 @@ TEST (BlockProcessing, ALongBlockRampsItsControlsOverTheWholeBlock)
     EXPECT_EQ (processor->outputSmoother.next(), 0.5f);
 }
 
+TEST (BlockProcessing, AnEmptyBlockBetweenChangesLeavesTheSoundAsWithout)
+{
+    // Gain 0.5 -> 0.9 with an empty block between, then 0.8 (and every other control the
+    // block ramps likewise): the empty block must not leave a ramp behind for the next
+    // change to jump over.
+    auto plain = makePreparedProcessor();
+    auto withEmpty = makePreparedProcessor();
+    const int smoothed[] = { ampGainParameter, ampOutputParameter, ampBoostParameter, ambienceMixParameter,
+                             cabinetStereoParameter, ampLowParameter, ampPresenceParameter, ambienceDecayParameter };
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> empty (2, 0);
+    long long positions[2] = {};
+
+    const auto play = [&] (int blocks, std::vector<float>* out[2])
+    {
+        AmpSimAudioProcessor* processors[2] = { plain.get(), withEmpty.get() };
+        for (int p = 0; p < 2; ++p)
+        {
+            juce::AudioBuffer<float> buffer (2, testBlockSize);
+            for (int b = 0; b < blocks; ++b)
+            {
+                fillTestSignal (buffer, positions[p]);
+                positions[p] += testBlockSize;
+                processors[p]->processBlock (buffer, midi);
+                out[p]->insert (out[p]->end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + testBlockSize);
+            }
+        }
+    };
+    const auto setBoth = [&] (float value)
+    {
+        for (int index : smoothed)
+        {
+            setHostValue (*plain, index, value);
+            setHostValue (*withEmpty, index, value);
+        }
+    };
+
+    std::vector<float> a, b;
+    std::vector<float>* out[2] = { &a, &b };
+    setBoth (0.5f);
+    play (4, out);
+    setBoth (0.9f);
+    plain->setAmpModel (5);
+    withEmpty->setAmpModel (5);
+    withEmpty->processBlock (empty, midi);
+    play (2, out);
+    setBoth (0.8f);
+    play (4, out);
+
+    ASSERT_EQ (a.size(), b.size());
+    float largestStep = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        ASSERT_EQ (a[i], b[i]) << "sample " << i;
+        if (i > 0)
+            largestStep = std::max (largestStep, std::abs (b[i] - b[i - 1]));
+    }
+    EXPECT_LT (largestStep, 0.05f);
+}
+
 } // namespace
 } // namespace quelm::test

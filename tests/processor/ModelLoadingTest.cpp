@@ -9,12 +9,18 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace quelm::test
 {
 namespace
 {
+
+const EQProcessor& playingEqualiser (const AmpSimAudioProcessor& processor)
+{
+    return processor.equalisers[processor.getActiveEngineIndex()];
+}
 
 TEST (ModelLoading, TheFirstBlockAdoptsTheInitialEngine)
 {
@@ -24,7 +30,7 @@ TEST (ModelLoading, TheFirstBlockAdoptsTheInitialEngine)
     EXPECT_EQ (processor->getActiveEngineIndex(), 1);
 }
 
-TEST (ModelLoading, ANewModelStartsAtTheNextBlock)
+TEST (ModelLoading, ANewModelStartsAtTheNextBlockAndANewerOneOnceItHasFadedIn)
 {
     auto processor = makePreparedProcessor();
     runBlocks (*processor, 1);
@@ -34,18 +40,32 @@ TEST (ModelLoading, ANewModelStartsAtTheNextBlock)
     EXPECT_TRUE (processor->driveChannel.load());
     EXPECT_EQ (processor->getAmpModel(), 3);
     EXPECT_EQ (processor->getActiveEngineIndex(), first);   // never inside a block
-    EXPECT_EQ (processor->getPendingEngineIndex(), 1 - first);
+    const int second = processor->getPendingEngineIndex();
+    EXPECT_NE (second, first);
 
     runBlocks (*processor, 1);
-    EXPECT_EQ (processor->getActiveEngineIndex(), 1 - first);
-    EXPECT_EQ (processor->engines[1 - first].setIndex, 4);
-    EXPECT_EQ (processor->engines[1 - first].preGainDb, 24.0f);
+    EXPECT_EQ (processor->getActiveEngineIndex(), second);
+    EXPECT_EQ (processor->getFadingEngineIndex(), first);   // 256 of the 480 frames of the fade
+    EXPECT_EQ (processor->engines[second].setIndex, 4);
+    EXPECT_EQ (processor->engines[second].preGainDb, 24.0f);
 
-    processor->setAmpModel (2);
+    // Loaded while both sound: a third engine, adopted at the first block after the fade.
+    const AmpEngine& fadingOut = processor->engines[first];
+    const int fadingSet = fadingOut.setIndex;
+    processor->setAmpModel (16);
     EXPECT_FALSE (processor->driveChannel.load());
+    const int third = processor->getPendingEngineIndex();
+    EXPECT_NE (third, first);
+    EXPECT_NE (third, second);
+    EXPECT_EQ (fadingOut.setIndex, fadingSet);
+
     runBlocks (*processor, 1);
-    EXPECT_EQ (processor->getActiveEngineIndex(), first);
-    EXPECT_EQ (processor->engines[first].setIndex, 3);
+    EXPECT_EQ (processor->getActiveEngineIndex(), second);
+    EXPECT_EQ (processor->getFadingEngineIndex(), AmpSimAudioProcessor::noEngine);
+    runBlocks (*processor, 1);
+    EXPECT_EQ (processor->getActiveEngineIndex(), third);
+    EXPECT_EQ (processor->getFadingEngineIndex(), second);
+    EXPECT_EQ (processor->engines[third].setIndex, 2);
 }
 
 TEST (ModelLoading, ALoadBeforeTheOfferIsTakenReusesTheOfferedEngine)
@@ -59,42 +79,93 @@ TEST (ModelLoading, ALoadBeforeTheOfferIsTakenReusesTheOfferedEngine)
 
     // Three loads with no block in between: none of them may touch the playing engine.
     processor->setAmpModel (5);
+    const int offered = processor->getPendingEngineIndex();
     processor->setAmpModel (19);
     processor->setAmpModel (16);
+    EXPECT_NE (offered, playing);
     EXPECT_EQ (processor->getActiveEngineIndex(), playing);
     EXPECT_EQ (active.setIndex, playingSet);
     EXPECT_EQ (active.preGainDb, playingTrim);
-    EXPECT_EQ (processor->getPendingEngineIndex(), 1 - playing);
+    EXPECT_EQ (processor->getPendingEngineIndex(), offered);
 
     runBlocks (*processor, 1);
-    const AmpEngine& adopted = processor->engines[1 - playing];
-    EXPECT_EQ (processor->getActiveEngineIndex(), 1 - playing);
+    const AmpEngine& adopted = processor->engines[offered];
+    EXPECT_EQ (processor->getActiveEngineIndex(), offered);
     EXPECT_EQ (adopted.setIndex, 2);                       // GarageSaleClean's table set
     EXPECT_FLOAT_EQ (adopted.preGainDb, -3.0f);
     EXPECT_EQ (processor->getAmpModel(), 16);
+}
+
+TEST (ModelLoading, ALoaderNeverWritesAnEngineThatSounds)
+{
+    // A model change at every block start, so a fade is always running: the playing and
+    // the fading engine must come out of each load as they went in (an engine that has
+    // faded out may let go of its tables).
+    auto processor = makePreparedProcessor();
+    runBlocks (*processor, 1);
+
+    for (int change = 0; change < 24; ++change)
+    {
+        const int sounding[2] = { processor->getActiveEngineIndex(), processor->getFadingEngineIndex() };
+        int sets[2] = {};
+        for (int k = 0; k < 2; ++k)
+            if (sounding[k] != AmpSimAudioProcessor::noEngine)
+                sets[k] = processor->engines[sounding[k]].setIndex;
+
+        processor->setAmpModel ((7 * change + 3) % numAmpModels);
+        const int target = processor->getPendingEngineIndex();
+        for (int k = 0; k < 2; ++k)
+            if (sounding[k] != AmpSimAudioProcessor::noEngine)
+            {
+                EXPECT_NE (target, sounding[k]) << "change " << change;
+                EXPECT_EQ (processor->engines[sounding[k]].setIndex, sets[k]) << "change " << change;
+                EXPECT_NE (processor->engines[sounding[k]].getBandTables(), nullptr) << "change " << change;
+            }
+        runBlocks (*processor, 1);
+    }
+}
+
+TEST (ModelLoading, NoMoreThanThePlayingAndTheOfferedTableSetsAreHeld)
+{
+    // Models on different table sets, each faded in before the next: an engine that has
+    // faded out lets go of its set at the next load (the start-up set stays until the
+    // engine that holds it is loaded, at the second change).
+    auto processor = makePreparedProcessor();
+    runBlocks (*processor, 1);
+    int changes = 0;
+    for (int model : { 5, 12, 16, 19, 8 })
+    {
+        processor->setAmpModel (model);
+        std::set<const float*> held;
+        for (const auto& engine : processor->engines)
+            if (engine.getBandTables() != nullptr)
+                held.insert (engine.getBandTables());
+        EXPECT_LE (held.size(), ++changes < 2 ? 3u : 2u) << "model " << model;
+        runBlocks (*processor, 3);
+    }
 }
 
 TEST (ModelLoading, ModelRecordReachesTheEqualiserAndTheEngine)
 {
     auto processor = makePreparedProcessor();
     runBlocks (*processor, 1);
-    EXPECT_EQ (processor->eqProcessor.parameters[2], 0.0f);
+    EXPECT_EQ (playingEqualiser (*processor).parameters[2], 0.0f);
 
     // The equaliser values change with the engine, at the block that adopts it.
     processor->setAmpModel (12);   // Peavey_Clean: F3 Bypass on
-    EXPECT_EQ (processor->eqProcessor.parameters[2], 0.0f);
+    EXPECT_EQ (playingEqualiser (*processor).parameters[2], 0.0f);
     runBlocks (*processor, 1);
     const AmpEngine& engine = processor->engines[processor->getActiveEngineIndex()];
 
-    EXPECT_EQ (processor->eqProcessor.parameters[2], 1.0f);   // adopted with the engine
+    EXPECT_EQ (playingEqualiser (*processor).parameters[2], 1.0f);   // adopted with the engine
     EXPECT_EQ (engine.setIndex, 13);
     EXPECT_NEAR (engine.filterMix, 0.51625f, 1e-5f);
     EXPECT_NEAR (engine.preGainDb, -1.92f, 1e-4f);
     EXPECT_NEAR (engine.postGainDb, 6.57f, 1e-4f);
 
-    // Clean and drive of one amplifier are different records.
+    // Clean and drive of one amplifier are different records (adopted once the last change has faded in).
     processor->setAmpModel (13);
-    runBlocks (*processor, 1);
+    runBlocks (*processor, 3);
     const AmpEngine& drive = processor->engines[processor->getActiveEngineIndex()];
     EXPECT_EQ (drive.setIndex, 14);
     EXPECT_NEAR (drive.postGainDb, -5.58f, 1e-4f);
@@ -129,10 +200,11 @@ TEST (ModelLoading, CabinetRecordReachesTheStagesAtTheNextBlock)
     EXPECT_NEAR (processor->cabinetFilters.highPassFrequency, 441.87f, 0.01f);
     EXPECT_NEAR (processor->cabinetFilters.highPassQ, 1.8f, 1e-5f);
 
-    processor->setCabinet (9);   // Passthrough
-    runBlocks (*processor, 1);
+    processor->setCabinet (9);   // Passthrough, once the change before it has faded in
+    runBlocks (*processor, 3);
     EXPECT_EQ (processor->resonator.outputGains.getLane0(), 0.0f);
     EXPECT_EQ (processor->resonator.outputGains.getLane3(), 0.0f);
+    EXPECT_EQ (processor->resonator.playingGains.getLane3(), 0.0f);
     EXPECT_EQ (processor->cabinetFilters.lowPassFrequency, 20000.0f);
     EXPECT_EQ (processor->cabinetFilters.highPassFrequency, 20.0f);
     for (int j = 0; j < 4; ++j)

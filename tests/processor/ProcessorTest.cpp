@@ -26,9 +26,9 @@ TEST (Processor, StartsWithTheInitialPresetAndNoEngineYet)
     EXPECT_FALSE (processor.driveChannel.load());
     for (int slot = 0; slot < PedalBoard::numSlots; ++slot)
         EXPECT_EQ (processor.pedalBoard.getSelectedType (slot), 0);
-    EXPECT_EQ (processor.presetCategory.load(), 0);
-    EXPECT_EQ (processor.presetIndex.load(), 0);
-    EXPECT_FALSE (processor.presetModified.load());
+    EXPECT_EQ (processor.getPresetSelection().category, 0);
+    EXPECT_EQ (processor.getPresetSelection().index, 0);
+    EXPECT_FALSE (processor.getPresetSelection().modified);
 
     // The initial model went into engine 1 and waits for the first block.
     EXPECT_EQ (processor.getActiveEngineIndex(), AmpSimAudioProcessor::noEngine);
@@ -173,7 +173,8 @@ TEST (Processor, PrepareTwiceLeavesEveryStageAtTheSecondRate)
     runBlocks (*processor, 1);
     processor->prepareToPlay (96000.0, 512);
 
-    EXPECT_EQ (processor->eqProcessor.sampleRate, 96000.0f);
+    for (const auto& equaliser : processor->equalisers)
+        EXPECT_EQ (equaliser.sampleRate, 96000.0f);
     for (const auto& engine : processor->engines)
         EXPECT_EQ (engine.sampleRate.getLane0(), 96000.0f);
     EXPECT_EQ (processor->delayStage.sampleRate.getLane3(), 96000.0f);

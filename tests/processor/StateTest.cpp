@@ -5,8 +5,10 @@
 
 #include "engine/processor/StateStream.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace quelm::test
 {
@@ -60,9 +62,7 @@ TEST_F (StateTest, WritesTwoHundredLittleEndianBytes)
     processor->setCabinet (9);
     processor->setAmbienceCharacter (5);
     processor->pedalBoard.setPedalType (1, 8);
-    processor->presetCategory = 3;
-    processor->presetIndex = 12;
-    processor->presetModified = true;
+    processor->setPresetSelection ({ 3, 12, true });
 
     juce::MemoryBlock state;
     state.append ("xy", 2);   // writeState appends
@@ -95,9 +95,7 @@ TEST_F (StateTest, RoundTripsEverythingIntoAnotherInstance)
     processor->pedalBoard.setPedalType (0, 1);
     processor->pedalBoard.setPedalType (2, 12);
     processor->pedalBoard.setPedalType (3, 14);
-    processor->presetCategory = 9;
-    processor->presetIndex = 6;
-    processor->presetModified = true;
+    processor->setPresetSelection ({ 9, 6, true });
 
     juce::MemoryBlock state;
     processor->getStateInformation (state);
@@ -115,9 +113,9 @@ TEST_F (StateTest, RoundTripsEverythingIntoAnotherInstance)
     EXPECT_EQ (other->pedalBoard.getSelectedType (1), 0);
     EXPECT_EQ (other->pedalBoard.getSelectedType (2), 12);
     EXPECT_EQ (other->pedalBoard.getSelectedType (3), 14);
-    EXPECT_EQ (other->presetCategory.load(), 9);
-    EXPECT_EQ (other->presetIndex.load(), 6);
-    EXPECT_TRUE (other->presetModified.load());
+    EXPECT_EQ (other->getPresetSelection().category, 9);
+    EXPECT_EQ (other->getPresetSelection().index, 6);
+    EXPECT_TRUE (other->getPresetSelection().modified);
 
     // The restored knob values reach the restored pedals at the next block.
     runBlocks (*other, 1);
@@ -155,9 +153,7 @@ TEST_P (StateSizes, ReadEveryFieldFromWhereItsLayoutPutsIt)
     blob.bytes.resize ((size_t) c.size);
 
     markAllValues();
-    processor->presetCategory = 1;
-    processor->presetIndex = 1;
-    processor->presetModified = false;
+    processor->setPresetSelection ({ 1, 1, false });
     processor->restoreState (blob.bytes.data(), c.size, c.isPreset);
 
     int k = 0;
@@ -182,15 +178,15 @@ TEST_P (StateSizes, ReadEveryFieldFromWhereItsLayoutPutsIt)
     if (presetBytes <= 0)
     {
         // A preset leaves the selection to its caller.
-        EXPECT_EQ (processor->presetCategory.load(), 1) << c.label;
-        EXPECT_EQ (processor->presetIndex.load(), 1) << c.label;
-        EXPECT_FALSE (processor->presetModified.load()) << c.label;
+        EXPECT_EQ (processor->getPresetSelection().category, 1) << c.label;
+        EXPECT_EQ (processor->getPresetSelection().index, 1) << c.label;
+        EXPECT_FALSE (processor->getPresetSelection().modified) << c.label;
     }
     else
     {
-        EXPECT_EQ (processor->presetCategory.load(), 4) << c.label;
-        EXPECT_EQ (processor->presetIndex.load(), presetBytes >= 8 ? 7 : 0) << c.label;
-        EXPECT_EQ (processor->presetModified.load(), presetBytes >= 12) << c.label;
+        EXPECT_EQ (processor->getPresetSelection().category, 4) << c.label;
+        EXPECT_EQ (processor->getPresetSelection().index, presetBytes >= 8 ? 7 : 0) << c.label;
+        EXPECT_EQ (processor->getPresetSelection().modified, presetBytes >= 12) << c.label;
     }
 }
 
@@ -219,6 +215,92 @@ TEST (State, BeforeTheHostPreparesTheKnobValuesGoStraightIntoThePedals)
     EXPECT_EQ (processor.pedalBoard.getParameter (18), 0.25f);   // tremolo depth
 }
 
+TEST (State, ARestoreThatMeetsTheFirstBlocksPreparesNoPedalThatPlays)
+{
+    // Restores of two states with different pedals run on a host thread from before
+    // prepareToPlay on, while the first blocks play (ThreadSanitizer sees any pedal written
+    // on both threads). The sound stays finite and the last restore is what plays.
+    const auto stateWith = [] (std::int32_t a, std::int32_t b, float knob)
+    {
+        Blob blob;
+        for (int k = 0; k < 40; ++k)
+            blob.f (k >= 12 && k < 36 ? knob : 0.5f);
+        blob.i (2).i (6).i (2).i (a).i (b).i (7).i (9).i (0).i (0).i (0);
+        return blob.bytes;
+    };
+    const std::vector<std::uint8_t> states[2] = { stateWith (1, 2, 0.3f), stateWith (5, 11, 0.6f) };
+
+    AmpSimAudioProcessor processor;
+    ASSERT_TRUE (processor.setBusesLayout (makeLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+    processor.setRateAndBufferSizeDetails (testSampleRate, testBlockSize);
+
+    std::atomic<bool> playing { false };
+    std::thread host ([&]
+    {
+        for (int r = 0; r < 40 || ! playing.load(); ++r)
+            processor.setStateInformation (states[r % 2].data(), (int) states[r % 2].size());
+        processor.setStateInformation (states[1].data(), (int) states[1].size());
+    });
+
+    processor.prepareToPlay (testSampleRate, testBlockSize);
+    playing = true;
+    long long position = 0;
+    bool finite = true;
+    for (int b = 0; b < 30; ++b)
+        finite = allFinite (runBlocks (processor, 1, testBlockSize, 2, &position)) && finite;
+    host.join();
+    runBlocks (processor, 2, testBlockSize, 2, &position);
+
+    EXPECT_TRUE (finite);
+    EXPECT_EQ (processor.pedalBoard.getSelectedType (0), 5);
+    EXPECT_EQ (processor.pedalBoard.getSelectedType (1), 11);
+    EXPECT_FLOAT_EQ (processor.pedalBoard.getParameter (0), 0.6f);
+}
+
+TEST (State, SavesAndReadsDuringPresetChangesNeverMixTwoPresets)
+{
+    // One thread chooses between two presets as fast as it can; another reads the selection
+    // and saves the state meanwhile. Every pair seen is one of the two.
+    auto processor = makePreparedProcessor();
+    const AmpSimAudioProcessor::PresetSelection choices[2] = { { 1, 12, false }, { 8, 2, true } };
+    processor->setPresetSelection (choices[0]);
+    std::atomic<bool> done { false };
+
+    std::thread chooser ([&]
+    {
+        for (int k = 0; k < 20000; ++k)
+        {
+            processor->setPresetSelection (choices[k % 2]);
+            if (k % 3 == 0)
+                processor->markPresetModified();
+        }
+        done = true;
+    });
+
+    const auto isAChoice = [&] (int category, int index)
+    {
+        return (category == choices[0].category && index == choices[0].index)
+            || (category == choices[1].category && index == choices[1].index);
+    };
+
+    int readings = 0;
+    while (! done.load() || readings < 100)
+    {
+        const auto seen = processor->getPresetSelection();
+        ASSERT_TRUE (isAChoice (seen.category, seen.index)) << seen.category << " / " << seen.index;
+
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        const auto* bytes = static_cast<const std::uint8_t*> (state.getData());
+        StateReader saved (bytes + 188, 8);
+        const int category = saved.readInt32();
+        const int index = saved.readInt32();
+        ASSERT_TRUE (isAChoice (category, index)) << category << " / " << index;
+        ++readings;
+    }
+    chooser.join();
+}
+
 TEST_F (StateTest, APresetGivenAsHostStateIsReadFourBytesEarly)
 {
     Blob blob;
@@ -243,9 +325,9 @@ TEST_F (StateTest, APresetGivenAsHostStateIsReadFourBytesEarly)
     EXPECT_EQ (processor->pedalBoard.getSelectedType (1), 1);
     EXPECT_EQ (processor->pedalBoard.getSelectedType (2), 4);
     EXPECT_EQ (processor->pedalBoard.getSelectedType (3), 7);
-    EXPECT_EQ (processor->presetCategory.load(), 5);
-    EXPECT_EQ (processor->presetIndex.load(), 0);
-    EXPECT_FALSE (processor->presetModified.load());
+    EXPECT_EQ (processor->getPresetSelection().category, 5);
+    EXPECT_EQ (processor->getPresetSelection().index, 0);
+    EXPECT_FALSE (processor->getPresetSelection().modified);
 }
 
 TEST_F (StateTest, AHundredByteBlobStopsAfterItsLastFloat)
@@ -256,7 +338,7 @@ TEST_F (StateTest, AHundredByteBlobStopsAfterItsLastFloat)
 
     markAllValues();
     processor->pedalBoard.setPedalType (1, 4);
-    processor->presetCategory = 2;
+    processor->setPresetSelection ({ 2, 0, false });
     processor->restoreState (blob.bytes.data(), 100, false);
 
     for (int i = 0; i < 8; ++i)
@@ -270,7 +352,7 @@ TEST_F (StateTest, AHundredByteBlobStopsAfterItsLastFloat)
     EXPECT_EQ (processor->getAmpModel(), 2);
     EXPECT_EQ (processor->getCabinet(), 6);
     EXPECT_EQ (processor->pedalBoard.getSelectedType (1), 4);
-    EXPECT_EQ (processor->presetCategory.load(), 2);
+    EXPECT_EQ (processor->getPresetSelection().category, 2);
 }
 
 TEST_F (StateTest, A168ByteBlobLoadsTheModelsAndStops)
@@ -282,14 +364,14 @@ TEST_F (StateTest, A168ByteBlobLoadsTheModelsAndStops)
     ASSERT_EQ (blob.bytes.size(), 168u);
 
     processor->pedalBoard.setPedalType (3, 10);
-    processor->presetIndex = 3;
+    processor->setPresetSelection ({ 0, 3, false });
     processor->restoreState (blob.bytes.data(), 168, false);
 
     EXPECT_EQ (processor->getAmpModel(), 21);
     EXPECT_EQ (processor->getCabinet(), 0);
     EXPECT_EQ (processor->getAmbienceCharacter(), 5);
     EXPECT_EQ (processor->pedalBoard.getSelectedType (3), 10);
-    EXPECT_EQ (processor->presetIndex.load(), 3);
+    EXPECT_EQ (processor->getPresetSelection().index, 3);
 }
 
 TEST_F (StateTest, AShortPedalSectionReadsItsMissingBytesAsZero)
@@ -341,9 +423,9 @@ TEST_F (StateTest, StoredValuesOutsideTheirRangesGetASafeReading)
     const int types[4] = { 0, 0, 0, 14 };
     for (int slot = 0; slot < 4; ++slot)
         EXPECT_EQ (processor->pedalBoard.getSelectedType (slot), types[slot]);
-    EXPECT_EQ (processor->presetCategory.load(), 0);
-    EXPECT_EQ (processor->presetIndex.load(), 0);
-    EXPECT_TRUE (processor->presetModified.load());
+    EXPECT_EQ (processor->getPresetSelection().category, 0);
+    EXPECT_EQ (processor->getPresetSelection().index, 0);
+    EXPECT_TRUE (processor->getPresetSelection().modified);
 
     // Category 3 exists but has 13 presets: the index reads as 0.
     Blob selection;
@@ -351,8 +433,8 @@ TEST_F (StateTest, StoredValuesOutsideTheirRangesGetASafeReading)
         selection.f (0.5f);
     selection.i (0).i (0).i (0).i (0).i (0).i (0).i (0).i (3).i (13).i (0);
     processor->restoreState (selection.bytes.data(), 200, false);
-    EXPECT_EQ (processor->presetCategory.load(), 3);
-    EXPECT_EQ (processor->presetIndex.load(), 0);
+    EXPECT_EQ (processor->getPresetSelection().category, 3);
+    EXPECT_EQ (processor->getPresetSelection().index, 0);
 }
 
 TEST_F (StateTest, EmptyOrMissingDataChangesNothing)
@@ -374,13 +456,12 @@ TEST_F (StateTest, FactoryPresetSetsTheSelectionAndClearsTheModifiedMark)
 {
     markAllValues();
     processor->setAmpModel (11);
-    processor->presetModified = true;
-    processor->presetCategory = 5;
+    processor->setPresetSelection ({ 5, 0, true });
 
     ASSERT_TRUE (processor->loadFactoryPreset (0, 0));
-    EXPECT_EQ (processor->presetCategory.load(), 0);
-    EXPECT_EQ (processor->presetIndex.load(), 0);
-    EXPECT_FALSE (processor->presetModified.load());
+    EXPECT_EQ (processor->getPresetSelection().category, 0);
+    EXPECT_EQ (processor->getPresetSelection().index, 0);
+    EXPECT_FALSE (processor->getPresetSelection().modified);
     for (int i = 0; i < numMainParameters; ++i)
         EXPECT_EQ (value (i), initialMainValues[i]) << i;
     EXPECT_EQ (processor->getAmpModel(), 2);

@@ -132,7 +132,7 @@ namespace
         for (int slot = 0; slot < PedalBoard::numSlots; ++slot)
             if (! isValidPedalType (processor.pedalBoard.getSelectedType (slot)))
                 return "pedal type of slot " + std::to_string (slot);
-        if (! isValidFactoryPreset (processor.presetCategory.load(), processor.presetIndex.load()))
+        if (! isValidFactoryPreset (processor.getPresetSelection().category, processor.getPresetSelection().index))
             return "preset selection";
 
         juce::MemoryBlock saved;

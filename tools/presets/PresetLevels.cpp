@@ -28,11 +28,7 @@ bool loadPreset (AmpSimAudioProcessor& processor, int category, int index, const
     if (data == nullptr)
         return processor.loadFactoryPreset (category, index);
 
-    // What the browser does with a chosen preset, on the given bytes.
-    processor.presetCategory.store (category);
-    processor.presetIndex.store (index);
-    processor.presetModified.store (false);
-    processor.restoreState (data->data(), (int) data->size(), true);
+    processor.restorePreset (category, index, data->data(), (int) data->size());
     return true;
 }
 
@@ -82,14 +78,7 @@ PresetOutput PresetLevelMeter::render (int category, int index, const std::vecto
     {
         const int length = (int) std::min<size_t> (levelBlockSize, total - start);
         block.setSize (2, length, false, false, true);
-
-        for (int i = 0; i < length; ++i)
-        {
-            const size_t n = start + (size_t) i;
-            const float x = n >= preRoll && n - preRoll < signal.size() ? signal[n - preRoll] : 0.0f;
-            block.setSample (0, i, x);
-            block.setSample (1, i, x);
-        }
+        fillFromSignal (block.getWritePointer (0), block.getWritePointer (1), length, start, preRoll, signal);
 
         processor.processBlock (block, host->midi);
 
@@ -133,6 +122,16 @@ PresetLevel PresetLevelMeter::measure (int category, int index, const std::vecto
     level.rmsDb = toDb (std::sqrt (sumOfSquares / (2.0 * (double) output.left.size())));
     level.peakDb = toDb (peak);
     return level;
+}
+
+void fillFromSignal (float* left, float* right, int length, std::size_t start, std::size_t preRoll,
+                     const std::vector<float>& signal)
+{
+    for (int i = 0; i < length; ++i)
+    {
+        const std::size_t n = start + (std::size_t) i;
+        left[i] = right[i] = n >= preRoll && n - preRoll < signal.size() ? signal[n - preRoll] : 0.0f;
+    }
 }
 
 LevelSpread spreadOf (const std::vector<PresetLevel>& levels)

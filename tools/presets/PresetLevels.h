@@ -2,6 +2,7 @@
 // loads it, and measures the output level.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +57,11 @@ private:
     struct Host;
     std::unique_ptr<Host> host;
 };
+
+/** Frames [start, start + length) of a run that plays `signal` after `preRoll` frames of
+    silence, in both channels (silence after the signal too). */
+void fillFromSignal (float* left, float* right, int length, std::size_t start, std::size_t preRoll,
+                     const std::vector<float>& signal);
 
 struct LevelSpread
 {

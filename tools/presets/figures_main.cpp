@@ -16,6 +16,10 @@
 //   response    a sine stepped from 500 Hz to 16 kHz at -30 dBFS: the first frequency
 //               above 1 kHz 10 dB below it, and the 8 kHz band against the 2 kHz band
 //               (without the presets' delay, modulation and reverb pedals)
+//   switch      a change into each preset from the one before it in list order (the first
+//               from the last) and a reload of the same preset, while a 220 Hz sine at
+//               -18 dBFS or the guitar riff plays: the burst above 4 kHz, the overshoot
+//               and the dip that the change adds (PresetSwitch.h)
 //
 // Usage: quelm-preset-figures figure [--table [file]] [--only text] [--jobs n]
 //   Presets come from the readable preset table (the source one unless a file is given),
@@ -23,6 +27,7 @@
 
 #include "PresetFigures.h"
 #include "PresetLevels.h"
+#include "PresetSwitch.h"
 #include "ReferenceSignals.h"
 #include "ResponseFigures.h"
 
@@ -61,6 +66,8 @@ constexpr int distortionPedal = 11, superDistortionPedal = 12;
 constexpr int timeAndModulationPedals[] = { 1, 2, 3, 4, 5, 6, 7 };
 constexpr double rate = levelSampleRate;
 constexpr double sineSeconds = 1.5;
+constexpr double switchOnSine = 0.7;   // the sine has settled
+constexpr double switchOnRiff = 2.3;   // inside the held E5 chord
 
 bool isFx (int category) { return category == guitarFx || category == keysFx || category == bassFx; }
 
@@ -89,6 +96,7 @@ struct Context
 {
     PresetLevelMeter& meter;
     const PresetRow& row;
+    const PresetRow& previous;   // the row before in list order (the last one for the first)
 
     PresetOutput render (const std::vector<float>& signal, double tailSeconds, const PresetRow* changed = nullptr) const
     {
@@ -113,7 +121,7 @@ struct Figure
 struct Signals
 {
     std::vector<float> riff, bassLine, hotRiff, hotBassLine, sine1319, sine5k, sine1kLow, sine1kHigh,
-        sine1kClean, sine110Clean, sine110Hot;
+        sine1kClean, sine110Clean, sine110Hot, sine220Switch;
 
     Signals()
         : riff (referenceSignal (Instrument::guitar, rate)), bassLine (referenceSignal (Instrument::bass, rate)),
@@ -122,7 +130,8 @@ struct Signals
           sine1319 (testSine (1319.0, -12.0, sineSeconds, rate)), sine5k (testSine (5000.0, -6.0, sineSeconds, rate)),
           sine1kLow (testSine (1000.0, -30.0, sineSeconds, rate)), sine1kHigh (testSine (1000.0, -6.0, sineSeconds, rate)),
           sine1kClean (testSine (1000.0, -18.0, sineSeconds, rate)), sine110Clean (testSine (110.0, -18.0, sineSeconds, rate)),
-          sine110Hot (testSine (110.0, -6.0, sineSeconds, rate))
+          sine110Hot (testSine (110.0, -6.0, sineSeconds, rate)),
+          sine220Switch (testSine (220.0, -18.0, switchOnSine + 0.2, rate))
     {
     }
 
@@ -450,6 +459,36 @@ std::vector<Figure> figures()
                    } });
 
     addToneFigures (f);
+    f.push_back ({ "switch", all,
+                   { "sine change burst dB", "overshoot dB", "dip dB", "sine reload burst dB", "overshoot dB", "dip dB",
+                     "riff change burst dB", "overshoot dB", "dip dB", "riff reload burst dB", "overshoot dB", "dip dB" },
+                   [] (const Context& c)
+                   {
+                       std::vector<double> v;
+                       const std::pair<const std::vector<float>*, double> plays[2] = { { &signals().sine220Switch, switchOnSine },
+                                                                                       { &signals().riff, switchOnRiff } };
+                       for (const auto& [signal, at] : plays)
+                           for (const PresetRow* from : { &c.previous, &c.row })
+                           {
+                               const auto s = measurePresetChange (*from, c.row, *signal, at);
+                               v.insert (v.end(), { s.burstDb, s.overshootDb, s.dipDb });
+                           }
+                       return v;
+                   },
+                   [] (const auto& rows, const auto& values)
+                   {
+                       std::printf ("Changes restored on another thread between blocks of %d; a row's change comes into it "
+                                    "from the row before in list order (the first from the last).\n", switchBlockSize);
+                       const char* what[3] = { "burst above 4 kHz in 30 ms over the higher preset, dB (goal <= 6)",
+                                               "peak over the louder preset, dB (goal <= 1)", "dip, dB (goal <= 6)" };
+                       const char* when[4] = { "sine, change", "sine, reload", "riff, change", "riff, reload" };
+                       for (size_t k = 0; k < 12; ++k)
+                       {
+                           const std::string title = std::string (when[k / 3]) + ": " + what[k % 3];
+                           summariseColumn (title.c_str(), k, false, rows, values);
+                       }
+                   } });
+
     return f;
 }
 
@@ -559,7 +598,7 @@ int main (int argc, char* argv[])
     {
         PresetLevelMeter meter;
         for (size_t i = first; i < rows.size(); i += (size_t) jobs)
-            values[i] = figure.measure (Context { meter, *rows[i] });
+            values[i] = figure.measure (Context { meter, *rows[i], rows[i] == &table.front() ? table.back() : *(rows[i] - 1) });
     };
     std::vector<std::thread> workers;
     for (int j = 1; j < jobs; ++j)

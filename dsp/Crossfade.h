@@ -1,0 +1,36 @@
+// The short crossfade that hides a change of sound (an amplifier model, a pedal, a
+// bypass): the outgoing and the incoming sound both play for 10 ms while their gains,
+// which always add up to 1, move along a raised cosine.
+#pragma once
+
+#include <cmath>
+
+namespace quelm
+{
+
+struct Crossfade
+{
+    static constexpr float seconds = 0.01f;
+
+    /** The longest fade in frames: 10 ms up to 204.8 kHz, shorter above. */
+    static constexpr int maxFrames = 2048;
+
+    /** Frames of a fade at the sample rate: 1 .. maxFrames. */
+    static int lengthAt (float sampleRate) noexcept
+    {
+        const float frames = sampleRate * seconds;
+        if (! (frames >= 1.0f))
+            return 1;
+        return frames < (float) maxFrames ? (int) frames : maxFrames;
+    }
+
+    /** The incoming sound's gain at frame `position` (0 .. length - 1) of a fade: it
+        rises from just above 0 to exactly 1 at the last frame. */
+    static float incomingGain (int position, int length) noexcept
+    {
+        const double t = (double) (position + 1) / (double) length;
+        return (float) (0.5 - 0.5 * std::cos (3.14159265358979323846 * t));
+    }
+};
+
+} // namespace quelm

@@ -1,0 +1,263 @@
+// Changes of sound while the host plays: a new amplifier model, a new cabinet, a preset.
+//
+// A change starts at a block start and crossfades over 10 ms (Crossfade.h) from the chain
+// as it was to the chain as it is now. The outgoing sound keeps its own amplifier path to
+// the end: its engine behind its own equaliser at the input gain it had, a copy of the
+// cabinet delays, the drive equaliser, the ambience mix and width, and a copy of the output
+// stage (boost, soft clip, cabinet filters) at the output level it had. The playing stages
+// take the new settings at once and carry the incoming sound, which fades in. Only the
+// ambience reverb and the cabinet resonator are shared: they are fed the crossfade of both
+// sounds (the resonator moves to a new cabinet's settings over the same 10 ms). Two paths
+// to the end mean that a preset whose output level makes up for a hot input or a dark
+// cabinet is never heard with the other preset's level on its sound. Offers and cabinets
+// that arrive during a change wait for its end.
+
+#include "AmpSimAudioProcessor.h"
+
+#include <algorithm>
+
+namespace quelm
+{
+
+void AmpSimAudioProcessor::ToneControls::applyTo (AmpEngine& engine) const noexcept
+{
+    engine.presenceDb = presenceDb;
+    engine.lowDb = lowDb;
+    engine.midDb = midDb;
+    engine.highDb = highDb;
+}
+
+void AmpSimAudioProcessor::applyLatestCabinet() noexcept
+{
+    if (cabinetHandOver.takeLatest())
+        cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters);
+}
+
+void AmpSimAudioProcessor::beginChange (const ToneControls& tone) noexcept
+{
+    const bool newEngine = adoptOfferedEngine (tone);
+    const bool newCabinet = cabinetHandOver.takeLatest();
+
+    if (! newEngine)
+    {
+        if (newCabinet && freshStart)
+            cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters);
+        if (! newCabinet || freshStart)
+            return;
+    }
+
+    // The outgoing path plays on in copies of the stages as they are.
+    outgoingDelayStage.copyStateFrom (delayStage);
+    outgoingCabinetFilters = cabinetFilters;
+    for (int k = 0; k < 3; ++k)
+        outgoingDriveFilters[k] = driveFilters[k];
+    if (! newEngine)
+        fadingDrive = playingDrive;
+
+    // Knobs that move with the change move inside it: each path plays its own value.
+    const auto keep = [] (ParamSmoother& smoother)
+    {
+        const float was = smoother.current;
+        smoother.snap (smoother.target);
+        return was;
+    };
+    outgoing = { newEngine ? keep (gainSmoother) : gainSmoother.current, keep (boostSmoother), keep (outputSmoother),
+                 keep (mixSmoother), keep (widthSmoother) };
+
+    if (newCabinet)
+        cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, fadeLength);
+
+    // The resonator is shared: it rings on in the units of the new output level (at the
+    // delays of both cabinets).
+    resonanceScale = resonanceScaleFor (outgoing.output, outputSmoother.target);
+    resonator.scaleHistory (resonanceScale);
+
+    changeLeft = fadeLength;
+}
+
+bool AmpSimAudioProcessor::adoptOfferedEngine (const ToneControls& tone) noexcept
+{
+    if (engineOffer.load (std::memory_order_relaxed) == noEngine)
+        return false;
+
+    // A loader may take the offer back at the same moment: whoever swaps first has it.
+    const int offered = engineOffer.exchange (noEngine, std::memory_order_acq_rel);
+    if (offered == noEngine)
+        return false;
+
+    const int previous = activeEngineIndex.load (std::memory_order_relaxed);
+    const bool previousDrive = playingDrive;
+    activeEngineIndex.store (offered, std::memory_order_relaxed);
+    playingDrive = engineIsDrive[offered];
+
+    if (previous == noEngine || freshStart)
+    {
+        // Nothing sounds yet: the model starts at once, its equaliser ramping over this block.
+        for (auto& filter : driveFilters)
+            filter.reset();
+        return false;
+    }
+
+    // The incoming engine starts on the present controls. The same model goes on exactly
+    // where the outgoing engine is; another one first runs over the last input, so that its
+    // filters start where that input leaves them. The drive equaliser, idle under a clean
+    // model, starts from silence.
+    AmpEngine& engine = engines[offered];
+    tone.applyTo (engine);
+    engine.snapControls();
+    equalisers[offered].startAtParameters();
+    if (engine.shapesLike (engines[previous]))
+    {
+        engine.takeSignalStateFrom (engines[previous]);
+        equalisers[offered].takeStateFrom (equalisers[previous]);
+    }
+    else
+        primeEngine (offered);
+    if (playingDrive && ! previousDrive)
+        for (auto& filter : driveFilters)
+            filter.reset();
+
+    fadingEngine = previous;
+    fadingDrive = previousDrive;
+    return true;
+}
+
+void AmpSimAudioProcessor::rememberInput (float* const* channels, int numOut, int n) noexcept
+{
+    const int size = Crossfade::maxFrames;
+    const int first = std::max (0, n - size);
+    for (int i = first; i < n; ++i)
+    {
+        for (int c = 0; c < numOut; ++c)
+            inputHistory[c][historyWrite] = channels[c][i];
+        historyWrite = historyWrite + 1 < size ? historyWrite + 1 : 0;
+    }
+    historyFrames = std::min (size, historyFrames + (n - first));
+    historyChannels = numOut;
+}
+
+void AmpSimAudioProcessor::primeEngine (int index) noexcept
+{
+    // The last input at the present input gain, oldest first.
+    const int n = std::min (historyFrames, 2 * fadeLength);
+    if (n <= 0)
+        return;
+
+    const int size = Crossfade::maxFrames;
+    float* const in[2] = { fadeInput[0].get(), fadeInput[1].get() };
+    const float gain = gainSmoother.target;
+    for (int c = 0; c < historyChannels; ++c)
+        for (int i = 0; i < n; ++i)
+            in[c][i] = inputHistory[c][(historyWrite - n + i + size) % size] * gain;
+
+    equalisers[index].process (in, historyChannels, n);
+    AmpEngine& engine = engines[index];
+    engine.outputFrames = fadeBands.get();
+    engine.process (in, historyChannels, n);
+}
+
+void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n) noexcept
+{
+    float* const in[2] = { fadeInput[0].get(), fadeInput[1].get() };
+
+    // The input: the outgoing path at the gain it had, the playing one at the present gain;
+    // the engines behind their equalisers. Without a new model both paths are the one engine's.
+    for (int c = 0; c < numOut; ++c)
+        for (int i = 0; i < n; ++i)
+            in[c][i] = channels[c][i] * outgoing.gain;
+
+    Float4* const bands = playInputAndEngine (channels, numOut, n);
+
+    Float4* const oldBands = fadeBands.get();
+    if (fadingEngine != noEngine)
+    {
+        equalisers[fadingEngine].process (in, numOut, n);
+        AmpEngine& old = engines[fadingEngine];
+        old.outputFrames = oldBands;
+        old.process (in, numOut, n);
+    }
+    else
+        std::copy (bands, bands + AmpEngine::framesPerSample * n, oldBands);
+
+    outgoingDelayStage.process (oldBands, n);
+    delayStage.process (bands, n);
+
+    // Sums and drive equalisers per path; the reverb hears the crossfade of both.
+    float* const dry[2] = { dryBuffers[0].get(), dryBuffers[1].get() };
+    float* const oldDry[2] = { fadeDry[0].get(), fadeDry[1].get() };
+    float* const wet[2] = { wetBuffers[0].get(), wetBuffers[1].get() };
+
+    for (int i = 0; i < n; ++i)
+    {
+        const Float4 now = sumAndDriveEqualise (bands + AmpEngine::framesPerSample * i, numOut, playingDrive, driveFilters);
+        const Float4 was = sumAndDriveEqualise (oldBands + AmpEngine::framesPerSample * i, numOut, fadingDrive,
+                                                outgoingDriveFilters);
+        const Float4 heard = was + Float4 (changeGain (i)) * (now - was);
+        for (int c = 0; c < numOut; ++c)
+        {
+            dry[c][i] = now.lane (c);
+            oldDry[c][i] = was.lane (c);
+            wet[c][i] = heard.lane (c);
+        }
+    }
+
+    runAmbience (wet, numOut, n, outgoing.mix);
+
+    for (int i = 0; i < n; ++i)
+    {
+        StereoSample now { dry[0][i], 0.0f }, was { oldDry[0][i], 0.0f };
+        if (numOut > 1)
+        {
+            now = mixAndWidth (now.left, dry[1][i], wet[0][i], wet[1][i], mixSmoother.next(), widthSmoother.next());
+            was = mixAndWidth (was.left, oldDry[1][i], wet[0][i], wet[1][i], outgoing.mix, outgoing.width);
+        }
+        else
+        {
+            now.left = mixMono (now.left, wet[0][i], mixSmoother.next());
+            was.left = mixMono (was.left, wet[0][i], outgoing.mix);
+        }
+
+        if (numOut == 1)
+            now.right = now.left, was.right = was.left;
+
+        const StereoSample out = outputStagesDuringChange (now, was, i);
+        writeOutputFrame (channels, numOut, i, out.left, numOut > 1 ? out.right : 0.0f);
+    }
+
+    changeLeft -= n;
+    if (changeLeft <= 0)
+    {
+        changeLeft = 0;
+        if (fadingEngine != noEngine)
+            fadedOutEngine.store (fadingEngine, std::memory_order_release);
+        fadingEngine = noEngine;
+    }
+}
+
+StereoSample AmpSimAudioProcessor::outputStagesDuringChange (StereoSample now, StereoSample was, int i) noexcept
+{
+    const float b = boostSmoother.next();
+    const float o = outputSmoother.next();
+    const Float4 g (changeGain (i));
+
+    const Float4 fromOld = outgoingCabinetFilters.process (boostAndSoftClip (Float4 (was.left, was.right, was.left, was.right),
+                                                                             outgoing.boost));
+    const Float4 fromNew = cabinetFilters.process (boostAndSoftClip (Float4 (now.left, now.right, now.left, now.right), b));
+
+    // The outgoing frame enters the resonator in the new output level's units.
+    const Float4 oldScaled = fromOld * Float4 (resonanceScale);
+    const Float4 resonance = resonator.resonance (oldScaled + g * (fromNew - oldScaled));
+
+    const float w = g.getLane0();
+    const auto direct = CabinetResonator::mix (fromOld * Float4 (outgoing.output * (1.0f - w)) + fromNew * Float4 (o * w),
+                                               resonance * Float4 (o));
+    return { direct.left, direct.right };
+}
+
+float AmpSimAudioProcessor::resonanceScaleFor (float from, float to) noexcept
+{
+    // Bounded, for an output turned up from (almost) nothing.
+    return to > 1.0e-4f ? std::min (from / to, 1.0e4f) : 0.0f;
+}
+
+} // namespace quelm

@@ -1,0 +1,78 @@
+// Changes of preset, amplifier model, clean/drive channel and cabinet while a sine plays,
+// restored between two blocks as a host does: what they add to the sound.
+
+#include "PresetLevels.h"
+#include "PresetSwitch.h"
+#include "PresetTable.h"
+#include "ReferenceSignals.h"
+
+#include "engine/processor/FactoryPresetTable.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quelm::presets
+{
+namespace
+{
+
+const PresetRow& presetRow (const std::string& category, const std::string& name)
+{
+    static const auto rows = readPresetTable (QUELM_FACTORY_PRESET_TABLE);
+    for (const auto& row : rows)
+        if (presetCategoryNames[row.category] == category && row.displayName == name)
+            return row;
+    throw std::runtime_error ("no preset " + category + " / " + name);
+}
+
+struct ChangeCase
+{
+    const char* what;
+    const char* fromCategory;
+    const char* fromName;
+    const char* toCategory;
+    const char* toName;
+    void (*edit) (PresetRow&);   // applied to the preset changed to
+    bool sameSound;              // the change keeps the sound: nothing may differ at all
+};
+
+class SoundChange : public ::testing::TestWithParam<ChangeCase>
+{
+};
+
+TEST_P (SoundChange, AddsNoClickOvershootOrDip)
+{
+    const auto& c = GetParam();
+    const PresetRow& from = presetRow (c.fromCategory, c.fromName);
+    PresetRow to = presetRow (c.toCategory, c.toName);
+    if (c.edit != nullptr)
+        c.edit (to);
+
+    const auto sine = testSine (220.0, -18.0, 0.9, levelSampleRate);
+    const SwitchFigures f = measurePresetChange (from, to, sine, 0.7);
+
+    EXPECT_LE (f.burstDb, c.sameSound ? 0.0 : 6.0);
+    EXPECT_LE (f.overshootDb, c.sameSound ? 0.05 : 1.0);
+    EXPECT_LE (f.dipDb, c.sameSound ? 0.05 : 6.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (PresetSwitch, SoundChange, ::testing::Values (
+    ChangeCase { "ReloadWithDelayChorusAndReverbPedals", "Guitar FX", "Indie Wet", "Guitar FX", "Indie Wet", nullptr, true },
+    ChangeCase { "ReloadOfADriveModel", "Guitar Distorted", "Old British", "Guitar Distorted", "Old British", nullptr, true },
+    ChangeCase { "CleanToDrive", "Guitar Clean", "American 1", "Guitar Clean", "American 1",
+                 [] (PresetRow& r) { r.ampIndex |= 1; }, false },
+    ChangeCase { "DriveToClean", "Guitar Overdrive", "American 2", "Guitar Overdrive", "American 2",
+                 [] (PresetRow& r) { r.ampIndex &= ~1; }, false },
+    ChangeCase { "AnotherModel", "Guitar Clean", "American 1", "Guitar Clean", "American 1",
+                 [] (PresetRow& r) { r.ampIndex = 12; }, false },
+    ChangeCase { "AnotherCabinet", "Guitar Clean", "American 1", "Guitar Clean", "American 1",
+                 [] (PresetRow& r) { r.cabinetIndex = 2; }, false },
+    ChangeCase { "RoomCabinetAndAmbience", "Guitar Clean", "Vintage 2", "Guitar Clean", "Vintage 3", nullptr, false },
+    ChangeCase { "PedalsModelAndLevels", "Guitar FX", "Bright Strat", "Guitar FX", "Bright Strat Dry", nullptr, false }),
+    [] (const ::testing::TestParamInfo<ChangeCase>& info) { return std::string (info.param.what); });
+
+} // namespace
+} // namespace quelm::presets
