@@ -271,6 +271,10 @@ void AmbienceReverb::rest (int numSamples) noexcept
         beginLineClear();
         clearLinesFor (numSamples);
     }
+
+    // The first sound into the cleared lines fades in, so that no reflection starts with a step.
+    inputFadeDone = 0;
+    inputFadeLength = Crossfade::lengthAt (sampleRate);
 }
 
 void AmbienceReverb::settleSmoothedValues() noexcept

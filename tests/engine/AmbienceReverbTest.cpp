@@ -326,7 +326,10 @@ TEST (AmbienceReverb, AfterRestingItStartsFromSilenceNeverFromTheOldTail)
             }
             EXPECT_TRUE (silent);
 
-            // Then it sounds again: the first early reflection where a fresh reverb has it, and a tail.
+            // Then it sounds again, once its input has faded in over 10 ms: the first early
+            // reflection where a fresh reverb has it, and a tail.
+            for (int b = 0; b < (Crossfade::lengthAt (sr) + block - 1) / block; ++b)
+                runBlock (false, false);
             std::vector<float> response;
             for (int b = 0; b < samplesFor (0.3, sr) / block; ++b)
             {
@@ -338,6 +341,37 @@ TEST (AmbienceReverb, AfterRestingItStartsFromSilenceNeverFromTheOldTail)
             EXPECT_EQ (firstAbove (response, 1.0e-6f), firstAbove (freshResponse.left, 1.0e-6f));
             EXPECT_GT (energy (response, samplesFor (0.1, sr), samplesFor (0.3, sr)), 1.0e-5);
         }
+}
+
+TEST (AmbienceReverb, AfterRestingTheFirstSoundFadesIn)
+{
+    // A sound that starts at full level steps into the lines of a reverb that rested; the
+    // reflections of the step would click. Compared with a reverb that never rested (whose
+    // first reflection of the step is one), the largest sample-to-sample move in the first
+    // 30 ms must be far smaller.
+    constexpr int block = 64;
+    const auto largestStep = [] (AmbienceReverb& reverb)
+    {
+        StereoSignal step (samplesFor (0.03));
+        std::fill (step.left.begin(), step.left.end(), 0.5f);
+        std::fill (step.right.begin(), step.right.end(), 0.5f);
+        processStereo (reverb, step, block);
+        float largest = 0.0f;
+        for (size_t i = 1; i < step.left.size(); ++i)
+            largest = std::max (largest, std::abs (step.left[i] - step.left[i - 1]));
+        return largest;
+    };
+
+    Settings settings;
+    auto rested = makeReverb (settings);
+    StereoSignal before (samplesFor (0.2));
+    before.left[0] = before.right[0] = 1.0f;
+    processStereo (*rested, before, block);
+    for (int b = 0; rested->isClearingLines() || b < 4; ++b)
+        rested->rest (block);
+
+    auto fresh = makeReverb (settings);
+    EXPECT_LT (largestStep (*rested), 0.25f * largestStep (*fresh));
 }
 
 //==============================================================================
