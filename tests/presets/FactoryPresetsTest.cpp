@@ -5,9 +5,9 @@
 #include "PresetRules.h"
 #include "PresetTable.h"
 
+#include "embedded/ResourceLookup.h"
 #include "engine/processor/AmpSimAudioProcessor.h"
 #include "engine/processor/FactoryPresetTable.h"
-#include "resources/ResourceLookup.h"
 
 #include <gtest/gtest.h>
 
