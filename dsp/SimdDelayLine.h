@@ -36,10 +36,14 @@ struct SimdDelayLine
     /** clear without zeroing the frames: for an owner that zeroed them itself. */
     void restart() noexcept;
 
-    /** Sets the per-lane delay in frames (1 <= delay <= size - 1 in practice). */
+    /** A delay the line can give: 0 where d <= 0 (and for a NaN lane), size - 1 where d
+        is that or more. */
+    Float4 delayHeldInside (Float4 d) const noexcept { return Float4::min (Float4::max (d, Float4()), sizeF - Float4 (1.0f)); }
+
+    /** Sets the per-lane delay in frames, held inside the line (delayHeldInside). */
     void setDelay (Float4 d) noexcept
     {
-        delay = Float4::max (d, Float4());   // 0 where d <= 0 (and for a NaN lane)
+        delay = delayHeldInside (d);
         const Float4 whole = Float4::truncate (delay);
 
         readPosition = Float4::wrapBelow (Float4 ((float) writeIndex) - whole, sizeF);
