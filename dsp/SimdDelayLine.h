@@ -25,6 +25,14 @@ struct SimdDelayLine
     SimdDelayLine (const SimdDelayLine&) = delete;
     SimdDelayLine& operator= (const SimdDelayLine&) = delete;
 
+    /** Frames for a line that gives delays up to longestDelay (>= 0): the delay rounded
+        up, and a few to spare for the interpolation partner and rounding. */
+    static constexpr int framesHolding (double longestDelay) noexcept
+    {
+        const int whole = (int) longestDelay;
+        return (whole < longestDelay ? whole + 1 : whole) + 4;
+    }
+
     /** (Re)allocates and clears the ring. Never call it from the audio thread. When the
         allocation fails the ring stays null and the line must not be ticked. */
     void resize (int frames);

@@ -13,9 +13,8 @@ namespace quelm
 namespace
 {
     constexpr int lfoTableSize = 10000;
-    // The longest delay, 215 × rate / 44100 samples at the highest rate, with a few frames
-    // to spare for the interpolation partner and rounding.
-    constexpr int lineFrames = (int) (215.0f * (highestPedalSampleRate / 44100.0f)) + 8;
+    // The longest delay, 215 × rate / 44100 samples at the highest rate.
+    constexpr int lineFrames = SimdDelayLine::framesHolding (215.0f * (highestPedalSampleRate / 44100.0f));
     const char* const parameterNames[] = { "Speed", "Amount", "Feedback", "Tone", "Mix" };
 }
 
