@@ -48,7 +48,7 @@ void PDLFlanger::setSampleRate (float newSampleRate)
     if (newSampleRate > 20000.0f)
         rateScale = Float4 (newSampleRate / 44100.0f);
 
-    designedCutoff = -1.0f;
+    designedCutoff.forget();
 }
 
 ParamSmoother* PDLFlanger::smootherFor (int index) noexcept
@@ -113,12 +113,8 @@ void PDLFlanger::process (Float4* frames, int numFrames)
 
         const float tone = toneSmoother.next();
         const float cutoff = std::min (tone * tone * 14800.0f + 200.0f, maxToneCutoff);
-        if (cutoff != designedCutoff)
-        {
-            // The design depends on the cutoff alone: an unchanged one gives the same coefficients.
+        if (designedCutoff.changed ({ cutoff }))
             lowPass.setCoefficients (BiquadCoefficients::makeLowPass (sampleRate, Float4 (cutoff)));
-            designedCutoff = cutoff;
-        }
 
         const float s = speedSmoother.next();
         lfo.increment = Float4 (s * (float) lfoTableSize) / sampleRate;
