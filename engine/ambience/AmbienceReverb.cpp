@@ -149,10 +149,11 @@ void AmbienceReverb::prepare (float newSampleRate)
     if (! allocated)
         return;
 
+    // resize zeroed every line: the room switch only restarts them.
+    linesSilent = true;
     linesReady = true;
     switchRoomSize (roomSize.load (std::memory_order_relaxed));
     lastRoomSize = activeRoomSize;   // acted on: the first block has no change to make
-    clearDelays();                   // not on the audio thread: no need to spread it
 
     // The reset in the room switch ended the glides without a redesign: design for the new rate now.
     preEq.updateCoefficients();
