@@ -14,7 +14,7 @@ struct SimdDelayLine
     int writeIndex = 0;
     Float4 readPosition;      // per lane, the frame the next read takes
     Float4 previousRead;      // per lane, the frame one older (the interpolation partner)
-    Float4 delay;             // per lane, in frames, never negative
+    Float4 delay;             // per lane, in frames, 0 to size - 1 (delayHeldInside)
     Float4 fraction;
     Float4 oneMinusFraction;
     Float4 lastOutput;        // output of the last tickFeedback
