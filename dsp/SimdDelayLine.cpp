@@ -22,7 +22,7 @@ void SimdDelayLine::resize (int frames)
         size = frames;
         sizeF = Float4 ((float) (unsigned int) frames);
         ring = allocFloat4Array ((std::size_t) frames);
-        delay = Float4::min (delay, sizeF - Float4 (1.0f));
+        delay = delayHeldInside (delay);
 
         if (ring == nullptr)
             return;

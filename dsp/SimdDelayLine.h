@@ -14,7 +14,7 @@ struct SimdDelayLine
     int writeIndex = 0;
     Float4 readPosition;      // per lane, the frame the next read takes
     Float4 previousRead;      // per lane, the frame one older (the interpolation partner)
-    Float4 delay;             // per lane, in frames, never negative
+    Float4 delay;             // per lane, in frames, 0 to size - 1 (delayHeldInside)
     Float4 fraction;
     Float4 oneMinusFraction;
     Float4 lastOutput;        // output of the last tickFeedback
@@ -24,6 +24,14 @@ struct SimdDelayLine
     ~SimdDelayLine();
     SimdDelayLine (const SimdDelayLine&) = delete;
     SimdDelayLine& operator= (const SimdDelayLine&) = delete;
+
+    /** Frames for a line that gives delays up to longestDelay (>= 0): the delay rounded
+        up, and a few to spare for the interpolation partner and rounding. */
+    static constexpr int framesHolding (double longestDelay) noexcept
+    {
+        const int whole = (int) longestDelay;
+        return (whole < longestDelay ? whole + 1 : whole) + 4;
+    }
 
     /** (Re)allocates and clears the ring. Never call it from the audio thread. When the
         allocation fails the ring stays null and the line must not be ticked. */
@@ -36,10 +44,14 @@ struct SimdDelayLine
     /** clear without zeroing the frames: for an owner that zeroed them itself. */
     void restart() noexcept;
 
-    /** Sets the per-lane delay in frames (1 <= delay <= size - 1 in practice). */
+    /** A delay the line can give: 0 where d <= 0 (and for a NaN lane), size - 1 where d
+        is that or more. */
+    Float4 delayHeldInside (Float4 d) const noexcept { return Float4::min (Float4::max (d, Float4()), sizeF - Float4 (1.0f)); }
+
+    /** Sets the per-lane delay in frames, held inside the line (delayHeldInside). */
     void setDelay (Float4 d) noexcept
     {
-        delay = Float4::max (d, Float4());   // 0 where d <= 0 (and for a NaN lane)
+        delay = delayHeldInside (d);
         const Float4 whole = Float4::truncate (delay);
 
         readPosition = Float4::wrapBelow (Float4 ((float) writeIndex) - whole, sizeF);

@@ -1,33 +1,14 @@
 #include "widgets/RevealButton.h"
 
 #include "widgets/MouseSupport.h"
-#include "widgets/ScaledImage.h"
 #include "widgets/SharedFonts.h"
 
 namespace quelm
 {
 
 RevealButton::RevealButton()
+    : ArrowBar ("btn_modelpicker_prev", "btn_modelpicker_next", arrowWidth, "unknown")
 {
-    previousButton.setImage (loadScaledImage ("btn_modelpicker_prev"));
-    nextButton.setImage (loadScaledImage ("btn_modelpicker_next"));
-
-    for (auto* button : { &previousButton, &nextButton })
-    {
-        button->setDelegate (this);
-        addAndMakeVisible (button);
-    }
-}
-
-void RevealButton::setText (const juce::String& text)
-{
-    caption = text;
-
-    previousButton.setButtonEnabled (listener != nullptr && listener->hasPreviousItem());
-    previousButton.repaint();
-    nextButton.setButtonEnabled (listener != nullptr && listener->hasNextItem());
-    nextButton.repaint();
-    repaint();
 }
 
 void RevealButton::paint (juce::Graphics& g)
@@ -38,27 +19,21 @@ void RevealButton::paint (juce::Graphics& g)
                 juce::Justification::centredTop, true);
 }
 
-void RevealButton::resized()
-{
-    previousButton.setBounds (0, 0, arrowWidth, getHeight());
-    nextButton.setBounds ((int) ((double) getWidth() - (double) arrowWidth), 0, arrowWidth, getHeight());
-}
-
 void RevealButton::mouseUp (const juce::MouseEvent& e)
 {
     if (listener != nullptr && mouse::isInsideOrOnEdge (e, *this))
         listener->revealToggled();
 }
 
-void RevealButton::buttonClicked (VTButton* button)
+bool RevealButton::canStep (int step)
 {
-    if (listener == nullptr)
-        return;
+    return listener != nullptr && (step < 0 ? listener->hasPreviousItem() : listener->hasNextItem());
+}
 
-    if (button == &previousButton)
-        listener->previousItem();
-    else if (button == &nextButton)
-        listener->nextItem();
+void RevealButton::stepBy (int step)
+{
+    if (listener != nullptr)
+        step < 0 ? listener->previousItem() : listener->nextItem();
 }
 
 } // namespace quelm

@@ -3,13 +3,12 @@
 // step through the items and are dimmed at the ends.
 #pragma once
 
-#include "widgets/VTButton.h"
+#include "widgets/ArrowBar.h"
 
 namespace quelm
 {
 
-class RevealButton : public juce::Component,
-                     public VTButton::Delegate
+class RevealButton : public ArrowBar
 {
 public:
     static constexpr juce::uint32 captionColour = 0xFF0A0F15;
@@ -31,24 +30,15 @@ public:
 
     void setListener (Listener* newListener) noexcept { listener = newListener; }
 
-    /** Shows the text and enables each arrow as the listener's answers say. */
-    void setText (const juce::String& text);
-    const juce::String& getText() const noexcept { return caption; }
-
-    VTButton& getPreviousButton() noexcept { return previousButton; }
-    VTButton& getNextButton() noexcept { return nextButton; }
-
     void paint (juce::Graphics& g) override;
-    void resized() override;
     void mouseUp (const juce::MouseEvent& e) override;
-
-    /** The arrows step the listener's items. */
-    void buttonClicked (VTButton* button) override;
 
 private:
     Listener* listener = nullptr;
-    juce::String caption { "unknown" };
-    VTButton previousButton, nextButton;
+
+    /** The arrows step the listener's items. */
+    bool canStep (int step) override;
+    void stepBy (int step) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RevealButton)
 };

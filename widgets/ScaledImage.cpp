@@ -1,6 +1,6 @@
 #include "widgets/ScaledImage.h"
 
-#include "resources/ResourceLookup.h"
+#include "embedded/ResourceLookup.h"
 
 #include <algorithm>
 #include <future>

@@ -8,28 +8,9 @@ namespace quelm
 {
 
 VTPresetButton::VTPresetButton()
+    : ArrowBar ("btn_modelpicker_prev_light", "btn_modelpicker_next_light", arrowWidth, {})
 {
-    previousButton.setImage (loadScaledImage ("btn_modelpicker_prev_light"));
-    nextButton.setImage (loadScaledImage ("btn_modelpicker_next_light"));
-
-    for (auto* button : { &previousButton, &nextButton })
-    {
-        button->setDelegate (this);
-        addAndMakeVisible (button);
-    }
-
     arrowImage = loadScaledImage ("pil_next");
-}
-
-void VTPresetButton::setText (const juce::String& text)
-{
-    caption = text;
-
-    previousButton.setButtonEnabled (listener != nullptr && listener->hasPreviousPreset());
-    previousButton.repaint();
-    nextButton.setButtonEnabled (listener != nullptr && listener->hasNextPreset());
-    nextButton.repaint();
-    repaint();
 }
 
 float VTPresetButton::captionFontHeight (int barHeight)
@@ -50,12 +31,6 @@ void VTPresetButton::paint (juce::Graphics& g)
                 juce::Justification::centredTop, true);
 }
 
-void VTPresetButton::resized()
-{
-    previousButton.setBounds (0, 0, arrowWidth, getHeight());
-    nextButton.setBounds ((int) ((double) getWidth() - (double) arrowWidth), 0, arrowWidth, getHeight());
-}
-
 void VTPresetButton::mouseDown (const juce::MouseEvent&)
 {
     pressed = true;
@@ -74,15 +49,15 @@ void VTPresetButton::mouseUp (const juce::MouseEvent& e)
         listener->openBrowser();
 }
 
-void VTPresetButton::buttonClicked (VTButton* button)
+bool VTPresetButton::canStep (int step)
 {
-    if (listener == nullptr)
-        return;
+    return listener != nullptr && (step < 0 ? listener->hasPreviousPreset() : listener->hasNextPreset());
+}
 
-    if (button == &previousButton)
-        listener->previousPreset();
-    else if (button == &nextButton)
-        listener->nextPreset();
+void VTPresetButton::stepBy (int step)
+{
+    if (listener != nullptr)
+        step < 0 ? listener->previousPreset() : listener->nextPreset();
 }
 
 } // namespace quelm

@@ -3,13 +3,12 @@
 // presets across categories and are dimmed at the ends of the catalogue.
 #pragma once
 
-#include "widgets/VTButton.h"
+#include "widgets/ArrowBar.h"
 
 namespace quelm
 {
 
-class VTPresetButton : public juce::Component,
-                       public VTButton::Delegate
+class VTPresetButton : public ArrowBar
 {
 public:
     static constexpr juce::uint32 captionColour = 0xFFFFFFFF;
@@ -31,30 +30,21 @@ public:
 
     void setListener (Listener* newListener) noexcept { listener = newListener; }
 
-    /** Shows the text and enables each arrow as the listener's answers say. */
-    void setText (const juce::String& text);
-    const juce::String& getText() const noexcept { return caption; }
-
-    VTButton& getPreviousButton() noexcept { return previousButton; }
-    VTButton& getNextButton() noexcept { return nextButton; }
-
     /** The caption's font height for a bar of the given height. */
     static float captionFontHeight (int barHeight);
 
     void paint (juce::Graphics& g) override;
-    void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    /** The arrows step the listener's presets. */
-    void buttonClicked (VTButton* button) override;
-
 private:
-    VTButton previousButton, nextButton;
     bool pressed = false;
     juce::Image arrowImage;
-    juce::String caption;
     Listener* listener = nullptr;
+
+    /** The arrows step the listener's presets. */
+    bool canStep (int step) override;
+    void stepBy (int step) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VTPresetButton)
 };

@@ -7,11 +7,11 @@
 // chain needs in real time (time per block ÷ 256 / 48000 s × 100).
 
 #include "bench/dsp/PerFrame.h"
+#include "embedded/ResourceLookup.h"
 #include "engine/processor/AmpSimAudioProcessor.h"
 #include "engine/processor/FactoryPresetTable.h"
 #include "engine/processor/MainParameterSpecs.h"
 #include "engine/processor/StateStream.h"
-#include "resources/ResourceLookup.h"
 
 #include <algorithm>
 #include <chrono>

@@ -21,13 +21,6 @@ namespace
     constexpr double outputDiffuserSeconds = 0.011;     // its longest lane delay
     constexpr double modulationSweepSeconds = 0.015;   // the output tap's swing at full depth
 
-    /** Frames for a line read up to delay samples back, with guard frames for the
-        interpolation partner and rounding. */
-    int framesHolding (double delay) noexcept
-    {
-        return (int) std::ceil (delay) + 4;
-    }
-
     int framesFor (double seconds, float sr) noexcept
     {
         return (int) std::ceil (seconds * (double) sr);
@@ -118,23 +111,23 @@ void AmbienceReverb::prepare (float newSampleRate)
 
     // The diffusers' and combs' lines hold the longest delay the room sizes give them, the
     // modulated combs' also the output tap's full sweep (from the tables built above).
-    inputDiffuser.line.resize (framesHolding (configsBuilt ? longestFirstDelaySamples (roomConfigs, &RoomSizeConfig::inputDiffuser) : 0.0));
+    inputDiffuser.line.resize (SimdDelayLine::framesHolding (configsBuilt ? longestFirstDelaySamples (roomConfigs, &RoomSizeConfig::inputDiffuser) : 0.0));
 
     for (int i = 0; i < combsPerChannel; ++i)
         for (auto* comb : { &combsLeft[i], &combsRight[i] })
         {
-            comb->line.resize (framesHolding (configsBuilt ? longestCombDelaySamples (roomConfigs, i) : 0.0));
+            comb->line.resize (SimdDelayLine::framesHolding (configsBuilt ? longestCombDelaySamples (roomConfigs, i) : 0.0));
             comb->sampleRate = sampleRateVector;
         }
 
     const double longestModulated = configsBuilt ? longestFirstDelaySamples (roomConfigs, &RoomSizeConfig::modulatedCombs) : 0.0;
     for (auto* mod : { &modLeft, &modRight })
     {
-        mod->comb.line.resize (framesHolding (longestModulated + modulationSweepSeconds * (double) sampleRate));
+        mod->comb.line.resize (SimdDelayLine::framesHolding (longestModulated + modulationSweepSeconds * (double) sampleRate));
         mod->comb.sampleRate = sampleRateVector;
     }
 
-    outputDiffuser.line.resize (framesHolding (outputDiffuserSeconds * (double) sampleRate));
+    outputDiffuser.line.resize (SimdDelayLine::framesHolding (outputDiffuserSeconds * (double) sampleRate));
     outputDiffuser.line.setDelay (Float4 (0.00938f, 0.011f, 0.00938f, 0.011f) * sampleRateVector);
     outputDiffuser.line.feedback = Float4 (-0.6f, 0.6f, -0.6f, 0.6f);
 
@@ -156,10 +149,11 @@ void AmbienceReverb::prepare (float newSampleRate)
     if (! allocated)
         return;
 
+    // resize zeroed every line: the room switch only restarts them.
+    linesSilent = true;
     linesReady = true;
     switchRoomSize (roomSize.load (std::memory_order_relaxed));
     lastRoomSize = activeRoomSize;   // acted on: the first block has no change to make
-    clearDelays();                   // not on the audio thread: no need to spread it
 
     // The reset in the room switch ended the glides without a redesign: design for the new rate now.
     preEq.updateCoefficients();

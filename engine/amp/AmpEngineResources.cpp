@@ -1,7 +1,7 @@
 #include "AmpEngine.h"
 #include "ShaperTableSet.h"
 
-#include "resources/ResourceLookup.h"
+#include "embedded/ResourceLookup.h"
 
 namespace quelm
 {

@@ -103,7 +103,7 @@ private:
         const __m128i same = _mm_cmpeq_epi32 (_mm_castps_si128 (delay.v), _mm_castps_si128 (r.delay.v));
         if (! r.valid || r.size != line.size || _mm_movemask_epi8 (same) != 0xffff)
         {
-            const Float4 d = Float4::min (Float4::max (delay, Float4()), line.sizeF - Float4 (1.0f));
+            const Float4 d = line.delayHeldInside (delay);
             const Float4 whole = Float4::truncate (d);
             r.delay = delay;
             r.whole = _mm_cvttps_epi32 (whole.v);

@@ -1,9 +1,9 @@
 #include "AmpSimAudioProcessor.h"
 
 #include "dsp/FilterDesignLimits.h"
+#include "embedded/ResourceLookup.h"
 #include "engine/processor/DeferredStorage.h"
 #include "engine/processor/HostParameterText.h"
-#include "resources/ResourceLookup.h"
 
 #include <algorithm>
 #include <cmath>

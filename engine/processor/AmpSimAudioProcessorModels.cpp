@@ -2,8 +2,8 @@
 
 #include "AmpSimAudioProcessor.h"
 
+#include "embedded/ResourceLookup.h"
 #include "engine/models/ModelNames.h"
-#include "resources/ResourceLookup.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,9 +2,9 @@
 
 #include "AmpSimAudioProcessor.h"
 
+#include "embedded/ResourceLookup.h"
 #include "engine/processor/FactoryPresetTable.h"
 #include "engine/processor/StateStream.h"
-#include "resources/ResourceLookup.h"
 
 #include <cstdint>
 

@@ -51,9 +51,9 @@ public:
     const float defaults[6] = { 0.05f, 0.2f, 0.0f, 0.35f, 0.5f, 0.3f };
 
 private:
-    /** The longest delay the knobs give, 1.025 × rate samples (1 s plus the 25 ms Haas
-        offset), with a few frames to spare for the interpolation partner and rounding. */
-    int lineFramesFor (float rate) const noexcept { return (int) (rate * 1.025f) + 4; }
+    /** The line holds the longest delay the knobs give, 1.025 × rate samples (1 s plus
+        the 25 ms Haas offset). */
+    int lineFramesFor (float rate) const noexcept { return SimdDelayLine::framesHolding (rate * 1.025f); }
 
     /** Filter states and the line's frames, without making the line. */
     void clearSignal() noexcept;

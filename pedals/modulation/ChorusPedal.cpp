@@ -11,9 +11,8 @@ namespace quelm
 namespace
 {
     constexpr int lfoTableSize = 10000;
-    // The longest delay, 1 + 200 × rate / 44100 samples at the highest rate, with a few
-    // frames to spare for the interpolation partner and rounding.
-    constexpr int lineFrames = (int) (1.0f + 200.0f * (highestPedalSampleRate / 44100.0f)) + 8;
+    // The longest delay, 1 + 200 × rate / 44100 samples at the highest rate.
+    constexpr int lineFrames = SimdDelayLine::framesHolding (1.0f + 200.0f * (highestPedalSampleRate / 44100.0f));
     const char* const parameterNames[] = { "Speed", "Amount", "Stereo", "Mix" };
 }
 

@@ -13,9 +13,8 @@ namespace quelm
 namespace
 {
     constexpr int lfoTableSize = 10000;
-    // The longest delay, 215 × rate / 44100 samples at the highest rate, with a few frames
-    // to spare for the interpolation partner and rounding.
-    constexpr int lineFrames = (int) (215.0f * (highestPedalSampleRate / 44100.0f)) + 8;
+    // The longest delay, 215 × rate / 44100 samples at the highest rate.
+    constexpr int lineFrames = SimdDelayLine::framesHolding (215.0f * (highestPedalSampleRate / 44100.0f));
     const char* const parameterNames[] = { "Speed", "Amount", "Feedback", "Tone", "Mix" };
 }
 
@@ -49,7 +48,7 @@ void PDLFlanger::setSampleRate (float newSampleRate)
     if (newSampleRate > 20000.0f)
         rateScale = Float4 (newSampleRate / 44100.0f);
 
-    designedCutoff = -1.0f;
+    designedCutoff.forget();
 }
 
 ParamSmoother* PDLFlanger::smootherFor (int index) noexcept
@@ -114,12 +113,8 @@ void PDLFlanger::process (Float4* frames, int numFrames)
 
         const float tone = toneSmoother.next();
         const float cutoff = std::min (tone * tone * 14800.0f + 200.0f, maxToneCutoff);
-        if (cutoff != designedCutoff)
-        {
-            // The design depends on the cutoff alone: an unchanged one gives the same coefficients.
+        if (designedCutoff.changed ({ cutoff }))
             lowPass.setCoefficients (BiquadCoefficients::makeLowPass (sampleRate, Float4 (cutoff)));
-            designedCutoff = cutoff;
-        }
 
         const float s = speedSmoother.next();
         lfo.increment = Float4 (s * (float) lfoTableSize) / sampleRate;

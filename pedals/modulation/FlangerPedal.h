@@ -6,6 +6,7 @@
 #include "dsp/ParamSmoother.h"
 #include "dsp/SimdDelayLine.h"
 #include "dsp/SineTableLfo.h"
+#include "pedals/board/DesignInputs.h"
 #include "pedals/board/Pedal.h"
 
 namespace quelm
@@ -36,8 +37,7 @@ public:
     SineTableLfo lfo;
     float defaults[5] = { 0.5f, 0.5f, 0.6f, 0.7f, 0.6f };
 
-    // Cutoff of the current tone design; it is redesigned only when the cutoff moves.
-    float designedCutoff = -1.0f;
+    DesignInputs<1> designedCutoff;   // the tone design's cutoff; the rate forgets it
 
 private:
     ParamSmoother* smootherFor (int index) noexcept;

@@ -67,7 +67,7 @@ void PDLPhaser::setSampleRate (float newSampleRate)
     newSampleRate = sanePedalSampleRate (newSampleRate);
     // The sections keep their rate until the next reset, snapSmoothing or init.
     sampleRate = Float4 (newSampleRate);
-    designedCentre = -1.0f;
+    designedCentre.forget();
 }
 
 void PDLPhaser::setParameter (int index, float value)
@@ -187,11 +187,10 @@ void PDLPhaser::process (Float4* frames, int numFrames)
             }
 
             const float centre = centres[i];
-            if (centre != designedCentre)
+            if (designedCentre.changed ({ centre }))
             {
                 const Float4 cutoff = Float4::min (Float4 (3.0f) * Float4 (centre), lowPassMaxFrequency);
                 lowPass.setCoefficients (BiquadCoefficients::makeLowPassQ (sampleRate, cutoff, Float4 (0.7f)));
-                designedCentre = centre;
             }
 
             const Float4 y = lowPass.process (v);

@@ -6,6 +6,7 @@
 #include "dsp/Float4.h"
 #include "dsp/ParamSmoother.h"
 #include "dsp/SineTableLfo.h"
+#include "pedals/board/DesignInputs.h"
 #include "pedals/board/Pedal.h"
 
 #include <atomic>
@@ -53,8 +54,7 @@ public:
     Float4 feedbackState;
     float defaults[6] = { 0.25f, 0.5f, 0.5f, 0.3f, 0.5f, 0.8f };
 
-    // Centre of the current low-pass design; redesigned only when the centre moves.
-    float designedCentre = -1.0f;
+    DesignInputs<1> designedCentre;   // the low-pass design's centre; the rate forgets it
 
 private:
     float setting (int index) const noexcept { return settings[index].load (std::memory_order_relaxed); }

@@ -7,9 +7,8 @@ namespace quelm
 
 namespace
 {
-    // The longest delay, 1 sample + 2 ms at the highest rate, with a few frames to spare
-    // for the interpolation partner and rounding.
-    constexpr int lineFrames = (int) (0.002f * highestPedalSampleRate) + 1 + 8;
+    // The longest delay, 1 sample + 2 ms at the highest rate.
+    constexpr int lineFrames = SimdDelayLine::framesHolding (0.002f * highestPedalSampleRate + 1.0f);
 }
 
 void PDLVibrato::init()

@@ -1,6 +1,6 @@
 #include "Lettering.h"
 
-#include "resources/ResourceLookup.h"
+#include "embedded/ResourceLookup.h"
 
 #include <stdexcept>
 

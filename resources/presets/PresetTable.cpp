@@ -309,6 +309,11 @@ void checkPresetTableComplete (const std::vector<PresetRow>& rows, const std::st
         throw std::runtime_error (path + ": more rows than factory presets");
 }
 
+std::string presetLabel (const PresetRow& row)
+{
+    return std::string (presetCategoryNames[row.category]) + " / " + row.displayName;
+}
+
 std::vector<std::uint8_t> presetBytes (const PresetRow& row)
 {
     generators::ByteWriter out;

@@ -37,6 +37,9 @@ std::vector<PresetRow> readPresetTable (const std::string& path);
 /** Checks that the rows are exactly the factory presets, in the tables' order. */
 void checkPresetTableComplete (const std::vector<PresetRow>& rows, const std::string& path);
 
+/** "category / name", as the preset tools and tests name a row. */
+std::string presetLabel (const PresetRow& row);
+
 /** The 188-byte little-endian preset: 40 floats, the three model indices, four pedal types. */
 std::vector<std::uint8_t> presetBytes (const PresetRow& row);
 

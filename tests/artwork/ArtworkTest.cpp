@@ -1,7 +1,7 @@
 // The editor images as the editor will find them: by resource name, at both
 // densities, decoded with the framework's PNG reader.
 
-#include "resources/ResourceLookup.h"
+#include "embedded/ResourceLookup.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>

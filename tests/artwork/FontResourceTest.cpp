@@ -1,7 +1,7 @@
 // The editor fonts: embedded under the names the editor asks for, and
 // usable as typefaces.
 
-#include "resources/ResourceLookup.h"
+#include "embedded/ResourceLookup.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>

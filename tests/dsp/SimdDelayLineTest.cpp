@@ -125,3 +125,41 @@ TEST (SimdDelayLine, PositionsWrap)
     EXPECT_EQ (line.writeIndex, 0);
     EXPECT_EQ (line.readPosition.getLane0(), 1.0f);
 }
+
+// A delay of the line's size or more is held at size - 1: the read stays inside the ring
+// and gives the oldest frame the line keeps, so no caller has to bound it first.
+TEST (SimdDelayLine, TooLongDelaysAreHeldInsideTheLine)
+{
+    constexpr int size = 16;
+    const struct
+    {
+        const char* name;
+        float delay;
+    } cases[] = {
+        { "the size", (float) size },
+        { "the size and a fraction", (float) size + 0.5f },
+        { "many sizes", 1000.0f * (float) size },
+        { "beyond any int", 1.0e30f },
+        { "infinite", std::numeric_limits<float>::infinity() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SimdDelayLine line;
+        line.resize (size);
+        line.setDelay (Float4 (c.delay, 3.0f, c.delay, 3.0f));
+        EXPECT_EQ (line.delay.lane (0), (float) (size - 1)) << c.name;
+        EXPECT_EQ (line.delay.lane (1), 3.0f) << c.name;
+
+        for (int t = 0; t < 3 * size; ++t)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+                ASSERT_TRUE (line.readPosition.lane (lane) >= 0.0f && line.readPosition.lane (lane) < (float) size)
+                    << c.name << " tick " << t << " lane " << lane;
+
+            const Float4 out = line.tick (Float4 (inputAt (t, 0), inputAt (t, 1), inputAt (t, 2), inputAt (t, 3)));
+            ASSERT_EQ (out.lane (0), inputAt (t - (size - 1), 0)) << c.name << " tick " << t;
+            ASSERT_EQ (out.lane (1), inputAt (t - 3, 1)) << c.name << " tick " << t;
+        }
+    }
+}

@@ -5,9 +5,9 @@
 #include "PresetRules.h"
 #include "PresetTable.h"
 
+#include "embedded/ResourceLookup.h"
 #include "engine/processor/AmpSimAudioProcessor.h"
 #include "engine/processor/FactoryPresetTable.h"
-#include "resources/ResourceLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,6 @@ const std::vector<PresetRow>& tableRows()
 {
     static const std::vector<PresetRow> rows = readPresetTable (QUELM_FACTORY_PRESET_TABLE);
     return rows;
-}
-
-std::string labelOf (const PresetRow& row)
-{
-    return std::string (presetCategoryNames[row.category]) + " / " + row.displayName;
 }
 
 TEST (FactoryPresetLibrary, TableListsEveryFactoryPresetInBrowserOrder)
@@ -94,7 +89,7 @@ TEST_P (CategoryRestore, EveryPresetRestoresToExactlyTheTableValues)
     {
         if (row.category != category)
             continue;
-        SCOPED_TRACE (labelOf (row));
+        SCOPED_TRACE (presetLabel (row));
 
         // Another preset first, so nothing can pass by staying as it was.
         processor.markPresetModified();
@@ -140,13 +135,13 @@ TEST (FactoryPresetLibrary, EveryPresetFitsItsCategoryAndName)
     for (const auto& row : tableRows())
     {
         for (const auto& problem : categoryFitProblems (row))
-            ADD_FAILURE() << labelOf (row) << ": " << problem;
+            ADD_FAILURE() << presetLabel (row) << ": " << problem;
 
         // Effect presets are chosen by what their names promise.
         const bool effects = row.category == 3 || row.category == 6 || row.category == 9;
         if (effects)
         {
-            EXPECT_TRUE (hasNameRule (row.category, row.displayName)) << labelOf (row) << " has no rule";
+            EXPECT_TRUE (hasNameRule (row.category, row.displayName)) << presetLabel (row) << " has no rule";
         }
     }
 }

@@ -1,7 +1,7 @@
 // The factory preset tables and the embedded preset resources.
 
+#include "embedded/ResourceLookup.h"
 #include "engine/processor/FactoryPresetTable.h"
-#include "resources/ResourceLookup.h"
 
 #include <gtest/gtest.h>
 

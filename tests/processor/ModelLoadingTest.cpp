@@ -3,8 +3,8 @@
 
 #include "ProcessorTestSupport.h"
 
+#include "embedded/ResourceLookup.h"
 #include "engine/models/ModelNames.h"
-#include "resources/ResourceLookup.h"
 
 #include <algorithm>
 #include <atomic>

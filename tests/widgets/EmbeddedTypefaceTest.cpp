@@ -4,7 +4,7 @@
 
 #include "widgets/EmbeddedTypeface.h"
 
-#include "resources/ResourceLookup.h"
+#include "embedded/ResourceLookup.h"
 
 #include <gtest/gtest.h>
 

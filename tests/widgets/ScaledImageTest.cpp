@@ -2,7 +2,7 @@
 
 #include "widgets/ScaledImage.h"
 
-#include "resources/ResourceLookup.h"
+#include "embedded/ResourceLookup.h"
 
 namespace quelm::test
 {

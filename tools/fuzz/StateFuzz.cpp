@@ -1,10 +1,10 @@
 #include "StateFuzz.h"
 
+#include "embedded/ResourceLookup.h"
 #include "engine/processor/AmpSimAudioProcessor.h"
 #include "engine/processor/FactoryPresetTable.h"
 #include "engine/models/ModelNames.h"
 #include "pedals/board/PedalTypes.h"
-#include "resources/ResourceLookup.h"
 
 #include <algorithm>
 #include <atomic>

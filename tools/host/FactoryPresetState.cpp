@@ -1,8 +1,8 @@
 #include "tools/host/FactoryPresetState.h"
 
+#include "embedded/ResourceLookup.h"
 #include "engine/processor/FactoryPresetTable.h"
 #include "engine/processor/StateStream.h"
-#include "resources/ResourceLookup.h"
 
 namespace quelm::host
 {

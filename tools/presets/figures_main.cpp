@@ -28,6 +28,7 @@
 #include "PresetFigures.h"
 #include "PresetLevels.h"
 #include "PresetSwitch.h"
+#include "PresetToolRun.h"
 #include "ReferenceSignals.h"
 #include "ResponseFigures.h"
 
@@ -39,13 +40,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace quelm;
@@ -85,11 +83,6 @@ bool deliberatelyLoFi (const PresetRow& row)
             && row.hostValues[firstBypassParameter + slot] <= 0.5f)
             return true;
     return false;
-}
-
-std::string label (const PresetRow& row)
-{
-    return std::string (presetCategoryNames[row.category]) + " / " + row.displayName;
 }
 
 struct Context
@@ -194,7 +187,7 @@ void summariseColumn (const char* what, size_t column, bool lowIsWorse,
         if (counts (*rows[i]) && (lowIsWorse ? v < worst : v > worst))
         {
             worst = v;
-            worstName = label (*rows[i]);
+            worstName = presetLabel (*rows[i]);
         }
     }
 
@@ -218,7 +211,7 @@ void listOutside (const char* what, size_t column, double lo, double hi, const s
     for (size_t i = 0; i < rows.size(); ++i)
         if (isGuitarOrKeysDrive (*rows[i]) && (values[i][column] < lo || values[i][column] > hi))
         {
-            std::printf ("  %s %.1f: %s\n", what, values[i][column], label (*rows[i]).c_str());
+            std::printf ("  %s %.1f: %s\n", what, values[i][column], presetLabel (*rows[i]).c_str());
             ++outside;
         }
     std::printf ("  %d guitar and keys drive presets outside the goal.\n", outside);
@@ -357,7 +350,7 @@ std::vector<Figure> figures()
                        for (size_t i = 0; i < rows.size(); ++i)
                            if (values[i][2] <= values[i][1])
                            {
-                               std::printf ("THD+N does not rise: %s\n", label (*rows[i]).c_str());
+                               std::printf ("THD+N does not rise: %s\n", presetLabel (*rows[i]).c_str());
                                ++falling;
                            }
                        std::printf ("%d presets whose THD+N does not rise with the input.\n", falling);
@@ -512,12 +505,12 @@ void summariseLevels (const std::vector<const PresetRow*>& rows, std::vector<std
         if (std::fabs (values[i][1]) > std::fabs (worstGroup))
         {
             worstGroup = values[i][1];
-            worstGroupName = label (*rows[i]);
+            worstGroupName = presetLabel (*rows[i]);
         }
         if (std::fabs (values[i][2]) > std::fabs (worstAll))
         {
             worstAll = values[i][2];
-            worstAllName = label (*rows[i]);
+            worstAllName = presetLabel (*rows[i]);
         }
     }
 
@@ -556,38 +549,20 @@ int main (int argc, char* argv[])
         return usage();
     const Figure& figure = *found;
 
-    std::string tablePath = QUELM_FACTORY_PRESET_TABLE;
-    std::string only;
-    int jobs = 3;
-    for (int i = 2; i < argc; ++i)
-    {
-        if (std::strcmp (argv[i], "--table") == 0)
-        {
-            if (i + 1 < argc && argv[i + 1][0] != '-')
-                tablePath = argv[++i];
-        }
-        else if (std::strcmp (argv[i], "--only") == 0 && i + 1 < argc)
-            only = argv[++i];
-        else if (std::strcmp (argv[i], "--jobs") == 0 && i + 1 < argc)
-            jobs = std::max (1, std::atoi (argv[++i]));
-        else
-            return usage();
-    }
+    // The presets always come from the table here, --table or not.
+    PresetToolOptions options;
+    if (! readPresetToolOptions (argc, argv, 2, options))
+        return usage();
+    const std::string& tablePath = options.tablePath;
+    const int jobs = options.jobs;
 
     std::vector<PresetRow> table;
-    try
-    {
-        table = readPresetTable (tablePath);
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf (stderr, "quelm-preset-figures: %s\n", e.what());
+    if (! readPresetRows ("quelm-preset-figures", tablePath, table))
         return 1;
-    }
 
     std::vector<const PresetRow*> rows;
     for (const auto& row : table)
-        if (figure.selects (row) && (only.empty() || label (row).find (only) != std::string::npos))
+        if (figure.selects (row) && isSelected (options, row))
             rows.push_back (&row);
 
     signals();   // made once, before the workers share them
@@ -600,12 +575,7 @@ int main (int argc, char* argv[])
         for (size_t i = first; i < rows.size(); i += (size_t) jobs)
             values[i] = figure.measure (Context { meter, *rows[i], rows[i] == &table.front() ? table.back() : *(rows[i] - 1) });
     };
-    std::vector<std::thread> workers;
-    for (int j = 1; j < jobs; ++j)
-        workers.emplace_back (work, (size_t) j);
-    work (0);
-    for (auto& worker : workers)
-        worker.join();
+    runOnWorkers (jobs, work);
 
     if (std::strcmp (figure.name, "levels") == 0)
         summariseLevels (rows, values);

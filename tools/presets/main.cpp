@@ -14,6 +14,7 @@
 
 #include "PresetLevels.h"
 #include "PresetRules.h"
+#include "PresetToolRun.h"
 #include "ReferenceSignals.h"
 
 #include "PresetTable.h"
@@ -23,14 +24,9 @@
 #include "engine/processor/MainParameterSpecs.h"
 #include "pedals/board/PedalTypes.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
-#include <cstring>
-#include <exception>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace quelm;
@@ -64,51 +60,26 @@ std::string describeAmp (int ampIndex)
 
 int main (int argc, char* argv[])
 {
-    bool fromTable = false;
-    std::string tablePath = QUELM_FACTORY_PRESET_TABLE;
-    std::string only;
-    int jobs = 3;
-
-    for (int i = 1; i < argc; ++i)
+    PresetToolOptions options;
+    if (! readPresetToolOptions (argc, argv, 1, options))
     {
-        if (std::strcmp (argv[i], "--table") == 0)
-        {
-            fromTable = true;
-            if (i + 1 < argc && argv[i + 1][0] != '-')
-                tablePath = argv[++i];
-        }
-        else if (std::strcmp (argv[i], "--only") == 0 && i + 1 < argc)
-            only = argv[++i];
-        else if (std::strcmp (argv[i], "--jobs") == 0 && i + 1 < argc)
-            jobs = std::max (1, std::atoi (argv[++i]));
-        else
-        {
-            std::fprintf (stderr, "usage: quelm-preset-levels [--table [file]] [--only text] [--jobs n]\n");
-            return 2;
-        }
+        std::fprintf (stderr, "usage: quelm-preset-levels [--table [file]] [--only text] [--jobs n]\n");
+        return 2;
     }
+    const bool fromTable = options.fromTable;
+    const int jobs = options.jobs;
 
     std::vector<PresetRow> rows;
-    try
-    {
-        rows = readPresetTable (tablePath);
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf (stderr, "quelm-preset-levels: %s\n", e.what());
+    if (! readPresetRows ("quelm-preset-levels", options.tablePath, rows))
         return 1;
-    }
 
     const std::vector<float> signals[2] = { referenceSignal (Instrument::guitar, levelSampleRate),
                                             referenceSignal (Instrument::bass, levelSampleRate) };
 
     std::vector<const PresetRow*> measuredRows;
     for (const auto& row : rows)
-    {
-        const std::string label = std::string (presetCategoryNames[row.category]) + " / " + row.displayName;
-        if (only.empty() || label.find (only) != std::string::npos)
+        if (isSelected (options, row))
             measuredRows.push_back (&row);
-    }
 
     // Every preset plays through a new processor, so its modulation starts from the same
     // phase whichever preset another run measured before it; workers take every jobs-th.
@@ -124,18 +95,13 @@ int main (int argc, char* argv[])
             levels[i] = meter.measure (row.category, row.position, signals[bass ? 1 : 0], fromTable ? &bytes : nullptr);
         }
     };
-    std::vector<std::thread> workers;
-    for (int j = 1; j < jobs; ++j)
-        workers.emplace_back (work, (size_t) j);
-    work (0);
-    for (auto& worker : workers)
-        worker.join();
+    runOnWorkers (jobs, work);
 
     const auto spread = spreadOf (levels);
     int failures = 0;
 
     std::printf ("Presets from %s, 48 kHz stereo, block %d; median RMS %.2f dBFS.\n\n",
-                 fromTable ? tablePath.c_str() : "the embedded resources", levelBlockSize, spread.medianRmsDb);
+                 fromTable ? options.tablePath.c_str() : "the embedded resources", levelBlockSize, spread.medianRmsDb);
     // The output knob scales the finished signal, so it moves a preset's level by exactly
     // its own ratio: "output at median" is where it would sit on the median.
     std::printf ("| category | preset | signal | amplifier | cabinet | ambience | pedals | RMS dBFS | vs median | peak dBFS | output at median | |\n");

@@ -9,9 +9,9 @@
 #include "ShaperVoicing.h"
 #include "SignalAnalysis.h"
 
+#include "embedded/ResourceLookup.h"
 #include "engine/amp/AmpBandLayout.h"
 #include "engine/models/ModelNames.h"
-#include "resources/ResourceLookup.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,8 +3,8 @@
 // through the drive models, all at similar levels and each with its own response.
 #include "AmpVoicing.h"
 
+#include "embedded/ResourceLookup.h"
 #include "engine/models/ModelNames.h"
-#include "resources/ResourceLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "AmbienceVoicing.h"
 #include "CabinetVoicing.h"
 
+#include "embedded/ResourceLookup.h"
 #include "engine/models/ModelNames.h"
-#include "resources/ResourceLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "RecordReaders.h"
-#include "resources/ResourceLookup.h"
+#include "embedded/ResourceLookup.h"
 
 #include <gtest/gtest.h>
 

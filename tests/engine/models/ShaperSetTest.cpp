@@ -2,8 +2,8 @@
 // has the character its name promises.
 #include "ShaperVoicing.h"
 
+#include "embedded/ResourceLookup.h"
 #include "engine/amp/AmpBandLayout.h"
-#include "resources/ResourceLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "resources/ResourceLookup.h"
+#include "embedded/ResourceLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 # Every symbol is hidden: nothing leaves the binary that links the library.
 # A binary links exactly one resource library (each defines findResource).
 
-set(QUELM_RESOURCES_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "Folder of the resource lookup sources")
+set(QUELM_RESOURCE_LOOKUP_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "Folder of the resource lookup sources")
 
 # Resource name of a file path, following the rule above.
 function(quelm_resource_name out_var file)
@@ -81,7 +81,7 @@ function(_quelm_generate_resource_sources target target_dir files depends)
     endforeach()
     list(LENGTH sorted_names count)
 
-    set(source "${CMAKE_BINARY_DIR}/resources/${target}/${target}_data.s")
+    set(source "${CMAKE_BINARY_DIR}/embedded/${target}/${target}_data.s")
     set(text "# Generated from the resource list of ${target}; do not edit.
 
     .section .rodata.quelm_resource_data,\"a\",@progbits
@@ -125,11 +125,12 @@ quelm_resource_count:
     endif()
 endfunction()
 
-# Shared part of every resource library: the lookup code and the public
-# include path ("resources/ResourceLookup.h").
+# Shared part of every resource library: the lookup code, which searches the
+# table of the library it is compiled into, and the lookup's header
+# ("embedded/ResourceLookup.h", through quelm_resource_lookup).
 function(_quelm_add_resource_library target)
-    add_library(${target} STATIC "${QUELM_RESOURCES_SOURCE_DIR}/ResourceLookup.cpp")
-    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    add_library(${target} STATIC "${QUELM_RESOURCE_LOOKUP_DIR}/ResourceLookup.cpp")
+    target_link_libraries(${target} PUBLIC quelm_resource_lookup)
     quelm_set_compile_options(${target})
 endfunction()
 
