@@ -569,11 +569,15 @@ int main (int argc, char* argv[])
     smallSignalSweep();
 
     std::vector<std::vector<double>> values (rows.size());
+    // A processor of its own for every row: one that measured another preset before keeps a
+    // little of its sound (lines, filter states, phases), and which one that was depends on --jobs.
     auto work = [&] (size_t first)
     {
-        PresetLevelMeter meter;
         for (size_t i = first; i < rows.size(); i += (size_t) jobs)
+        {
+            PresetLevelMeter meter;
             values[i] = figure.measure (Context { meter, *rows[i], rows[i] == &table.front() ? table.back() : *(rows[i] - 1) });
+        }
     };
     runOnWorkers (jobs, work);
 
