@@ -83,7 +83,7 @@ void PDLSuperDistortion::setSampleRate (float newSampleRate)
     const float cutoffs[3] = { crossoverFrequencies[0], crossoverFrequencies[1], crossoverFrequencies[2] - 1000.0f };
     for (int i = 0; i < 3; ++i)
         bandFilterFrequencies[i] = belowNyquist (cutoffs[i]);
-    designedQ = -1.0f;
+    designedQ.forget();
 }
 
 void PDLSuperDistortion::setParameter (int index, float value)
@@ -183,7 +183,7 @@ void PDLSuperDistortion::processFrames (Float4* frames, int numFrames) noexcept
                 * expSoftClipWithSlope (a * Float4 (bands23), pairOf (slope (2.4f * w), slope (2.0f * w)));
         }
 
-        if (q != designedQ)
+        if (designedQ.changed ({ q }))
         {
             // The designs depend on q alone: an unchanged q gives the same coefficients.
             // One design per lane: bands 0, 1, 2 (and 2 again, unused).
@@ -203,7 +203,6 @@ void PDLSuperDistortion::processFrames (Float4* frames, int numFrames) noexcept
             pairs (c.a2, c01.a2.v, c2.a2.v);
             bandFilterPairs[0].setCoefficients (c01);
             bandFilterPairs[1].setCoefficients (c2);
-            designedQ = q;
         }
 
         const SimdVec z01 = bandFilterPairs[0].process (y01).v;

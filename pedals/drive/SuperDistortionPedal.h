@@ -8,6 +8,7 @@
 #include "dsp/Float4.h"
 #include "dsp/PackedCrossover.h"
 #include "dsp/ParamSmoother.h"
+#include "pedals/board/DesignInputs.h"
 #include "pedals/board/Pedal.h"
 
 #include <atomic>
@@ -55,7 +56,7 @@ public:
     // (3200 Hz passes it at rates under 6.5 kHz).
     float bandFilterFrequencies[3] = { 200.0f, 800.0f, 2200.0f };
     // Q of the current band-filter designs; they are redesigned only when it moves.
-    float designedQ = -1.0f;
+    DesignInputs<1> designedQ;
 
 private:
     std::atomic<float>* fieldFor (int index) noexcept;
