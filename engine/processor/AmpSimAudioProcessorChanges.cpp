@@ -1,16 +1,17 @@
 // Changes of sound while the host plays: a new amplifier model, a new cabinet, a preset.
 //
 // A change starts at a block start and crossfades over 10 ms (Crossfade.h) from the chain
-// as it was to the chain as it is now. The outgoing sound keeps its own amplifier path to
-// the end: its engine behind its own equaliser at the input gain it had, a copy of the
-// cabinet delays, the drive equaliser, the ambience mix and width, and a copy of the output
-// stage (boost, soft clip, cabinet filters) at the output level it had. The playing stages
-// take the new settings at once and carry the incoming sound, which fades in. Only the
-// ambience reverb and the cabinet resonator are shared: they are fed the crossfade of both
-// sounds (the resonator moves to a new cabinet's settings over the same 10 ms). Two paths
-// to the end mean that a preset whose output level makes up for a hot input or a dark
-// cabinet is never heard with the other preset's level on its sound. Offers and cabinets
-// that arrive during a change wait for its end.
+// as it was to the chain as it is now. The outgoing sound keeps its own path to the end:
+// the pedal board's sound as it was (pedals that change with it fade inside this crossfade,
+// PedalBoard::processInChange), its engine behind its own equaliser at the input gain it
+// had, a copy of the cabinet delays, the drive equaliser, the ambience mix and width, and a
+// copy of the output stage (boost, soft clip, cabinet filters) at the output level it had.
+// The playing stages take the new settings at once and carry the incoming sound, which
+// fades in. Only the ambience reverb and the cabinet resonator are shared: they are fed the
+// crossfade of both sounds (the resonator moves to a new cabinet's settings over the same
+// 10 ms). Two paths to the end mean that a preset whose output level makes up for a hot
+// input, a booster or a dark cabinet is never heard with the other preset's level on its
+// sound. Offers and cabinets that arrive during a change wait for its end.
 
 #include "AmpSimAudioProcessor.h"
 
@@ -160,17 +161,17 @@ void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n
 {
     float* const in[2] = { fadeInput[0].get(), fadeInput[1].get() };
 
-    // The input: the outgoing path at the gain it had, the playing one at the present gain;
-    // the engines behind their equalisers. Without a new model both paths are the one engine's.
-    for (int c = 0; c < numOut; ++c)
-        for (int i = 0; i < n; ++i)
-            in[c][i] = channels[c][i] * outgoing.gain;
-
+    // The input: the outgoing engine hears the board's outgoing sound (processChunk put it in
+    // fadeInput) at the gain it had, the playing one at the present gain; the engines behind
+    // their equalisers. Without a new model both paths are the one engine's.
     Float4* const bands = playInputAndEngine (channels, numOut, n);
 
     Float4* const oldBands = fadeBands.get();
     if (fadingEngine != noEngine)
     {
+        for (int c = 0; c < numOut; ++c)
+            for (int i = 0; i < n; ++i)
+                in[c][i] *= outgoing.gain;
         equalisers[fadingEngine].process (in, numOut, n);
         AmpEngine& old = engines[fadingEngine];
         old.outputFrames = oldBands;

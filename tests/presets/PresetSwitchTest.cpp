@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P (PresetSwitch, SoundChange, ::testing::Values (
     ChangeCase { "AnotherCabinet", "Guitar Clean", "American 1", "Guitar Clean", "American 1",
                  [] (PresetRow& r) { r.cabinetIndex = 2; }, false },
     ChangeCase { "RoomCabinetAndAmbience", "Guitar Clean", "Vintage 2", "Guitar Clean", "Vintage 3", nullptr, false },
-    ChangeCase { "PedalsModelAndLevels", "Guitar FX", "Bright Strat", "Guitar FX", "Bright Strat Dry", nullptr, false }),
+    ChangeCase { "PedalsModelAndLevels", "Guitar FX", "Bright Strat", "Guitar FX", "Bright Strat Dry", nullptr, false },
+    // A booster into a low output level, out, and a clean model at a high one, in: neither
+    // amplifier may hear the other's pedals.
+    ChangeCase { "BoosterGoesOutWithItsAmplifier", "Guitar FX", "Modern Crunch", "Guitar FX", "Surfers Surface",
+                 [] (PresetRow& r) { std::fill (std::begin (r.slotTypes), std::end (r.slotTypes), 0); }, false }),
     [] (const ::testing::TestParamInfo<ChangeCase>& info) { return std::string (info.param.what); });
 
 } // namespace
