@@ -77,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P (PresetSwitch, SoundChange, ::testing::Values (
     // A booster into a low output level, out, and a clean model at a high one, in: neither
     // amplifier may hear the other's pedals.
     ChangeCase { "BoosterGoesOutWithItsAmplifier", "Guitar FX", "Modern Crunch", "Guitar FX", "Surfers Surface",
-                 [] (PresetRow& r) { std::fill (std::begin (r.slotTypes), std::end (r.slotTypes), 0); }, false }),
+                 [] (PresetRow& r) { std::fill (std::begin (r.slotTypes), std::end (r.slotTypes), 0); }, false },
+    // A slow compressor with a high make-up gain comes in on a sounding note.
+    ChangeCase { "CompressorComesIn", "Guitar Clean", "British 3", "Guitar Clean", "British Compressed",
+                 [] (PresetRow& r) { r.cabinetIndex = presetRow ("Guitar Clean", "British 3").cabinetIndex; }, false }),
     [] (const ::testing::TestParamInfo<ChangeCase>& info) { return std::string (info.param.what); });
 
 } // namespace
