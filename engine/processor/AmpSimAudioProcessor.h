@@ -321,6 +321,12 @@ private:
     /** What turns a resonance heard at output level `from` into one at level `to`. */
     static float resonanceScaleFor (float from, float to) noexcept;
 
+    /** Keeps the last frames that reach the resonator, for a new cabinet's priming. */
+    void rememberResonatorInput (const Float4* frames, int n) noexcept;
+
+    /** The resonator's new settings run over the last 100 ms it heard, times scale. */
+    void primeResonator (float scale) noexcept;
+
     /** The incoming sound's gain at frame i of the present chunk of a change. */
     float changeGain (int i) const noexcept { return Crossfade::incomingGain (fadeLength - changeLeft + i, fadeLength); }
 
@@ -369,6 +375,11 @@ private:
     StereoDelayStage outgoingDelayStage;
     SimdBiquad outgoingDriveFilters[3];
     CabinetFilters outgoingCabinetFilters;
+    static constexpr int outgoingResonatorFrames = 16384;   // two periods down to 23 Hz at 192 kHz
+    CabinetResonator outgoingResonator { outgoingResonatorFrames };
+    static constexpr int resonatorHistorySize = 8192;
+    AlignedArray<Float4> resonatorHistory;           // the last frames into the resonator (a ring)
+    int resonatorHistoryWrite = 0, resonatorHistoryFrames = 0;
     AlignedArray<float> fadeInput[2];                // the outgoing path's input (or a priming engine's)
     AlignedArray<Float4> fadeBands;                  // its engine's output
     AlignedArray<float> fadeDry[2];                  // its dry signal

@@ -289,6 +289,7 @@ void AmpSimAudioProcessor::writeOutputStage (float* const* channels, int numOut,
 
     // The cabinet's filters, then its resonances.
     cabinetFilters.processRun (clipped, n);
+    rememberResonatorInput (clipped, n);
     resonator.processRun (clipped, dryLeft, numOut > 1 ? dryRight : nullptr, n);
 
     ParamSmoother output = outputSmoother;

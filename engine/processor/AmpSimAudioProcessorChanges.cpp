@@ -7,11 +7,11 @@
 // had, a copy of the cabinet delays, the drive equaliser, the ambience mix and width, and a
 // copy of the output stage (boost, soft clip, cabinet filters) at the output level it had.
 // The playing stages take the new settings at once and carry the incoming sound, which
-// fades in. Only the ambience reverb and the cabinet resonator are shared: they are fed the
-// crossfade of both sounds (the resonator moves to a new cabinet's settings over the same
-// 10 ms). Two paths to the end mean that a preset whose output level makes up for a hot
-// input, a booster or a dark cabinet is never heard with the other preset's level on its
-// sound. Offers and cabinets that arrive during a change wait for its end.
+// fades in, and the cabinet resonator rings on for the outgoing sound in a copy. Only the
+// ambience reverb is shared: it is fed the crossfade of both sounds. Two paths to the end
+// mean that a preset whose output level makes up for a hot input, a booster or a dark
+// cabinet is never heard with the other preset's level on its sound. Offers and cabinets
+// that arrive during a change wait for its end.
 
 #include "AmpSimAudioProcessor.h"
 
@@ -65,13 +65,20 @@ void AmpSimAudioProcessor::beginChange (const ToneControls& tone) noexcept
     outgoing = { newEngine ? keep (gainSmoother) : gainSmoother.current, keep (boostSmoother), keep (outputSmoother),
                  keep (mixSmoother), keep (widthSmoother) };
 
-    if (newCabinet)
-        cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, fadeLength);
-
-    // The resonator is shared: it rings on in the units of the new output level (at the
-    // delays of both cabinets).
+    // The outgoing sound's resonances ring on in a copy; the playing resonator goes on in the
+    // units of the new output level, so that its ring is heard at the level it had. A new
+    // cabinet's resonances start as if they had heard the last sound all along: built up
+    // from nothing, a resonance that thins the sound would leave it too loud for tens of
+    // milliseconds.
+    outgoingResonator.copyStateFrom (resonator);
     resonanceScale = resonanceScaleFor (outgoing.output, outputSmoother.target);
-    resonator.scaleHistory (resonanceScale);
+    if (newCabinet)
+    {
+        cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, fadeLength);
+        primeResonator (resonanceScale);
+    }
+    else
+        resonator.scaleHistory (resonanceScale);
 
     changeLeft = fadeLength;
 }
@@ -245,14 +252,41 @@ StereoSample AmpSimAudioProcessor::outputStagesDuringChange (StereoSample now, S
                                                                              outgoing.boost));
     const Float4 fromNew = cabinetFilters.process (boostAndSoftClip (Float4 (now.left, now.right, now.left, now.right), b));
 
-    // The outgoing frame enters the resonator in the new output level's units.
+    // The playing resonator hears the outgoing sound too, in the new output level's units,
+    // crossfaded: its input goes on without a step from what it heard (or was primed with).
     const Float4 oldScaled = fromOld * Float4 (resonanceScale);
-    const Float4 resonance = resonator.resonance (oldScaled + g * (fromNew - oldScaled));
+    const Float4 heard = oldScaled + g * (fromNew - oldScaled);
+    rememberResonatorInput (&heard, 1);
+    const Float4 oldResonance = outgoingResonator.resonance (fromOld);
+    const Float4 newResonance = resonator.resonance (heard);
 
-    const float w = g.getLane0();
-    const auto direct = CabinetResonator::mix (fromOld * Float4 (outgoing.output * (1.0f - w)) + fromNew * Float4 (o * w),
-                                               resonance * Float4 (o));
+    const Float4 oldGain (outgoing.output * (1.0f - g.getLane0())), newGain (o * g.getLane0());
+    const auto direct = CabinetResonator::mix (fromOld * oldGain + fromNew * newGain, oldResonance * oldGain + newResonance * newGain);
     return { direct.left, direct.right };
+}
+
+void AmpSimAudioProcessor::rememberResonatorInput (const Float4* frames, int n) noexcept
+{
+    const int first = std::max (0, n - resonatorHistorySize);
+    Float4* const ring = resonatorHistory.get();
+    for (int i = first; i < n; ++i)
+    {
+        ring[resonatorHistoryWrite] = frames[i];
+        resonatorHistoryWrite = (resonatorHistoryWrite + 1) & (resonatorHistorySize - 1);
+    }
+    resonatorHistoryFrames = std::min (resonatorHistorySize, resonatorHistoryFrames + (n - first));
+}
+
+void AmpSimAudioProcessor::primeResonator (float scale) noexcept
+{
+    // From silence over a few round trips of the longest resonance, so that it rings as if
+    // these settings had always heard that sound.
+    const int n = std::min (resonatorHistoryFrames, std::max (1, (int) (0.1f * resonator.sampleRate.getLane0())));
+    const Float4 k (scale);
+    const Float4* const ring = resonatorHistory.get();
+    resonator.silence();
+    for (int i = 0; i < n; ++i)
+        resonator.resonance (ring[(resonatorHistoryWrite - n + i + resonatorHistorySize) & (resonatorHistorySize - 1)] * k);
 }
 
 float AmpSimAudioProcessor::resonanceScaleFor (float from, float to) noexcept

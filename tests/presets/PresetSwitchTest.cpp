@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P (PresetSwitch, SoundChange, ::testing::Values (
                  [] (PresetRow& r) { std::fill (std::begin (r.slotTypes), std::end (r.slotTypes), 0); }, false },
     // A slow compressor with a high make-up gain comes in on a sounding note.
     ChangeCase { "CompressorComesIn", "Guitar Clean", "British 3", "Guitar Clean", "British Compressed",
-                 [] (PresetRow& r) { r.cabinetIndex = presetRow ("Guitar Clean", "British 3").cabinetIndex; }, false }),
+                 [] (PresetRow& r) { r.cabinetIndex = presetRow ("Guitar Clean", "British 3").cabinetIndex; }, false },
+    // A cabinet whose resonances thin the sine out: they must not build up from nothing.
+    ChangeCase { "CabinetResonancesThatThinTheSound", "Bass Overdrive", "British 1", "Bass Overdrive", "British 2", nullptr, false }),
     [] (const ::testing::TestParamInfo<ChangeCase>& info) { return std::string (info.param.what); });
 
 } // namespace

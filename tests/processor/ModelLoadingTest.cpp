@@ -205,7 +205,6 @@ TEST (ModelLoading, CabinetRecordReachesTheStagesAtTheNextBlock)
     runBlocks (*processor, 3);
     EXPECT_EQ (processor->resonator.outputGains.getLane0(), 0.0f);
     EXPECT_EQ (processor->resonator.outputGains.getLane3(), 0.0f);
-    EXPECT_EQ (processor->resonator.playingGains.getLane3(), 0.0f);
     EXPECT_EQ (processor->cabinetFilters.lowPassFrequency, 20000.0f);
     EXPECT_EQ (processor->cabinetFilters.highPassFrequency, 20.0f);
     for (int j = 0; j < 4; ++j)
