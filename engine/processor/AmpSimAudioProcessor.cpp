@@ -299,6 +299,7 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
 
     // The engines start from silence: a change of sound in progress ends here.
     fadingEngine = noEngine;
+    engineToPrime = noEngine;
     changeLeft = 0;
     historyFrames = 0;
     resonatorHistoryFrames = 0;

@@ -308,8 +308,14 @@ private:
     /** Keeps the last frames that reach the input gain, for primeEngine. */
     void rememberInput (float* const* channels, int numOut, int numSamples) noexcept;
 
-    /** Runs an incoming engine and its equaliser over the last 20 ms of input (output unused). */
-    void primeEngine (int index) noexcept;
+    /** Runs an incoming engine and its equaliser over the last 20 ms of input times scale
+        (output unused). */
+    void primeEngine (int index, float scale) noexcept;
+
+    /** primeEngine for the engine that fades in, with the last input at the level the
+        incoming pedals give now against the outgoing ones: a booster that goes out with
+        the preset does not leave the new engine driven harder than it will be. */
+    void primeIncomingEngine (const Float4* incoming, const Float4* outgoingFrames, int n) noexcept;
 
     /** The chain from the input gain to the output for the first numSamples frames of a
         chunk inside a change: two paths, crossfaded. */
@@ -361,6 +367,7 @@ private:
     bool playingDrive = false;                       // the adopted engine's flag
     bool fadingDrive = false;                        // the outgoing path's flag
     int fadingEngine = noEngine;                     // the outgoing engine, when the model changed
+    int engineToPrime = noEngine;                    // an incoming engine not yet primed
     int changeLeft = 0;                              // frames of the change still to go; 0: none
     int fadeLength = 1;                              // frames of a change at the host's rate
     bool freshStart = true;                          // nothing has played since prepareToPlay

@@ -138,6 +138,15 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     else
         pedalBoard.process (frames, n);
 
+    if (engineToPrime != noEngine)
+    {
+        if (twoEngines)
+            primeIncomingEngine (frames, pedalBoard.getOutgoingFrames(), faded);
+        else
+            primeEngine (engineToPrime, 1.0f);
+        engineToPrime = noEngine;
+    }
+
     for (int i = 0; i < n; ++i)
         left[i] = frames[i].getLane0();
     if (numOut > 1)

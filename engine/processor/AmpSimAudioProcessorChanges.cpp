@@ -16,6 +16,7 @@
 #include "AmpSimAudioProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quelm
 {
@@ -120,7 +121,7 @@ bool AmpSimAudioProcessor::adoptOfferedEngine (const ToneControls& tone) noexcep
         equalisers[offered].takeStateFrom (equalisers[previous]);
     }
     else
-        primeEngine (offered);
+        engineToPrime = offered;   // once the board has played the change's first frames
     if (playingDrive && ! previousDrive)
         for (auto& filter : driveFilters)
             filter.reset();
@@ -144,7 +145,7 @@ void AmpSimAudioProcessor::rememberInput (float* const* channels, int numOut, in
     historyChannels = numOut;
 }
 
-void AmpSimAudioProcessor::primeEngine (int index) noexcept
+void AmpSimAudioProcessor::primeEngine (int index, float scale) noexcept
 {
     // The last input at the present input gain, oldest first.
     const int n = std::min (historyFrames, 2 * fadeLength);
@@ -153,7 +154,7 @@ void AmpSimAudioProcessor::primeEngine (int index) noexcept
 
     const int size = Crossfade::maxFrames;
     float* const in[2] = { fadeInput[0].get(), fadeInput[1].get() };
-    const float gain = gainSmoother.target;
+    const float gain = gainSmoother.target * scale;
     for (int c = 0; c < historyChannels; ++c)
         for (int i = 0; i < n; ++i)
             in[c][i] = inputHistory[c][(historyWrite - n + i + size) % size] * gain;
@@ -162,6 +163,22 @@ void AmpSimAudioProcessor::primeEngine (int index) noexcept
     AmpEngine& engine = engines[index];
     engine.outputFrames = fadeBands.get();
     engine.process (in, historyChannels, n);
+}
+
+void AmpSimAudioProcessor::primeIncomingEngine (const Float4* incoming, const Float4* outgoingFrames, int n) noexcept
+{
+    double now = 0.0, was = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const Float4 a = incoming[i] * incoming[i], b = outgoingFrames[i] * outgoingFrames[i];
+        now += (double) a.getLane0() + a.getLane1();
+        was += (double) b.getLane0() + b.getLane1();
+    }
+
+    // Equal sounds (no pedal changed) keep the input as it was, bit for bit; louder incoming
+    // pedals too, as the engine then is the one that comes in driven harder.
+    const float scale = now < was ? (float) std::sqrt (now / was) : 1.0f;
+    primeEngine (engineToPrime, scale);
 }
 
 void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n) noexcept

@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P (PresetSwitch, SoundChange, ::testing::Values (
     ChangeCase { "CompressorComesIn", "Guitar Clean", "British 3", "Guitar Clean", "British Compressed",
                  [] (PresetRow& r) { r.cabinetIndex = presetRow ("Guitar Clean", "British 3").cabinetIndex; }, false },
     // A cabinet whose resonances thin the sine out: they must not build up from nothing.
-    ChangeCase { "CabinetResonancesThatThinTheSound", "Bass Overdrive", "British 1", "Bass Overdrive", "British 2", nullptr, false }),
+    ChangeCase { "CabinetResonancesThatThinTheSound", "Bass Overdrive", "British 1", "Bass Overdrive", "British 2", nullptr, false },
+    // A booster, a gate and a delay out, a tremolo and a reverb in: the new engine starts at
+    // the level its own pedals give.
+    ChangeCase { "BoosterOutTremoloAndReverbIn", "Guitar FX", "Modern Crunch", "Guitar FX", "Surfers Surface", nullptr, false }),
     [] (const ::testing::TestParamInfo<ChangeCase>& info) { return std::string (info.param.what); });
 
 } // namespace
