@@ -73,13 +73,14 @@ void AmpSimAudioProcessor::beginChange (const ToneControls& tone) noexcept
     // milliseconds.
     outgoingResonator.copyStateFrom (resonator);
     resonanceScale = resonanceScaleFor (outgoing.output, outputSmoother.target);
+    const Float4 frequenciesBefore = resonator.frequencies, gainsBefore = resonator.outputGains;
     if (newCabinet)
-    {
         cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, fadeLength);
-        primeResonator (resonanceScale);
-    }
-    else
+    const auto same = [] (Float4 a, Float4 b) { return _mm_movemask_ps (_mm_cmpeq_ps (a.v, b.v)) == 0xf; };
+    if (same (resonator.frequencies, frequenciesBefore) && same (resonator.outputGains, gainsBefore))
         resonator.scaleHistory (resonanceScale);
+    else
+        primeResonator (resonanceScale);
 
     changeLeft = fadeLength;
 }

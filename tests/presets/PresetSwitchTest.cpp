@@ -64,6 +64,7 @@ TEST_P (SoundChange, AddsNoClickOvershootOrDip)
 INSTANTIATE_TEST_SUITE_P (PresetSwitch, SoundChange, ::testing::Values (
     ChangeCase { "ReloadWithDelayChorusAndReverbPedals", "Guitar FX", "Indie Wet", "Guitar FX", "Indie Wet", nullptr, true },
     ChangeCase { "ReloadOfADriveModel", "Guitar Distorted", "Old British", "Guitar Distorted", "Old British", nullptr, true },
+    ChangeCase { "ReloadKeepsTheCabinetResonancesRinging", "Bass Overdrive", "Heavy Lows", "Bass Overdrive", "Heavy Lows", nullptr, true },
     ChangeCase { "CleanToDrive", "Guitar Clean", "American 1", "Guitar Clean", "American 1",
                  [] (PresetRow& r) { r.ampIndex |= 1; }, false },
     ChangeCase { "DriveToClean", "Guitar Overdrive", "American 2", "Guitar Overdrive", "American 2",
