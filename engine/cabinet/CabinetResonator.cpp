@@ -1,6 +1,5 @@
 #include "CabinetResonator.h"
 
-#include "dsp/Crossfade.h"
 #include "dsp/FilterDesignLimits.h"
 
 #include <algorithm>
@@ -8,34 +7,64 @@
 namespace quelm
 {
 
-CabinetResonator::CabinetResonator()
+CabinetResonator::CabinetResonator (int frames)
 {
-    line.resize (lineFrames);
+    line.resize (frames);
 }
 
-void CabinetResonator::glideTo (int frames) noexcept
+void CabinetResonator::prepare() noexcept
 {
-    glideRemaining = glideLength = frames > 0 && line.ring != nullptr ? frames : 0;
-
-    if (glideRemaining > 0)
-    {
-        outgoingBandPass = bandPass;
-        outgoingTap = { line.readPosition, line.previousRead, line.fraction, line.oneMinusFraction };
-        outgoingDelay = line.delay;
-        gainStep = (outputGains - playingGains) / Float4 ((float) frames);
-    }
-    else
-        playingGains = outputGains;
-
     const Float4 rate = limitSampleRate (sampleRate);
     bandPass.setCoefficients (BiquadCoefficients::makeBandPass (rate, limitDesignFrequency (frequencies, rate),
                                                                 Float4 (2.5f)));
 
     // Two periods, kept inside the line whatever the record holds.
     delaySamples = (Float4 (2.0f) * sampleRate) / frequencies;
-    delaySamples = Float4::min (delaySamples, Float4 ((float) (lineFrames - 2)));
+    delaySamples = Float4::min (delaySamples, Float4 ((float) (line.size - 2)));
     if (line.ring != nullptr)
         line.setDelay (delaySamples);
+}
+
+int CabinetResonator::reach() const noexcept
+{
+    const Float4 d = line.delay;
+    const float longest = std::max (std::max (d.getLane0(), d.getLane1()), std::max (d.getLane2(), d.getLane3()));
+    return std::min (line.size, (int) longest + 3);
+}
+
+void CabinetResonator::copyStateFrom (const CabinetResonator& other) noexcept
+{
+    sampleRate = other.sampleRate;
+    frequencies = other.frequencies;
+    feedbackSetting = other.feedbackSetting;
+    outputGains = other.outputGains;
+    bandPass = other.bandPass;
+    delaySamples = Float4::min (other.delaySamples, Float4 ((float) (line.size - 2)));
+    if (line.ring == nullptr || other.line.ring == nullptr)
+        return;
+
+    // The newest frames of the other ring, up to what the delays read, end at this write position.
+    line.feedback = other.line.feedback;
+    line.lastOutput = other.line.lastOutput;
+    line.writeIndex = 0;
+    line.setDelay (Float4::min (other.line.delay, Float4 ((float) (line.size - 2))));
+    const int frames = std::min (reach(), other.line.size);
+    for (int k = 1; k <= frames; ++k)
+        line.ring[line.size - k] = other.line.ring[(other.line.writeIndex - k + other.line.size) % other.line.size];
+    line.setDelay (line.delay);
+}
+
+void CabinetResonator::silence() noexcept
+{
+    bandPass.reset();
+    if (line.ring == nullptr)
+        return;
+
+    const int silenced = reach();
+    for (int k = 1; k <= silenced; ++k)
+        line.ring[(line.writeIndex - k + line.size) % line.size] = Float4();
+    line.lastOutput = Float4();
+    line.setDelay (line.delay);
 }
 
 void CabinetResonator::processRun (const Float4* frames, float* left, float* right, int n) noexcept
@@ -47,16 +76,9 @@ void CabinetResonator::processRun (const Float4* frames, float* left, float* rig
             right[i] = o.right;
     };
 
-    // A glide to a new cabinet runs frame by frame.
     int i = 0;
-    for (; i < n && glideRemaining > 0; ++i)
-        put (i, process (frames[i]));
-
-    if (i == n)
-        return;
-
     SimdBiquad filter = bandPass;
-    const Float4 gains = playingGains;
+    const Float4 gains = outputGains;
 
     if (line.ring == nullptr)
     {
@@ -78,46 +100,19 @@ void CabinetResonator::processRun (const Float4* frames, float* left, float* rig
     bandPass.z2 = filter.z2;
 }
 
-Float4 CabinetResonator::resonanceGliding (Float4 frame) noexcept
-{
-    const Float4 g (Crossfade::incomingGain (glideLength - glideRemaining--, glideLength));
-    playingGains = glideRemaining > 0 ? playingGains + gainStep : outputGains;
-
-    const Float4 fromOldBandPass = outgoingBandPass.process (frame);
-    const Float4 b = fromOldBandPass + g * (bandPass.process (frame) - fromOldBandPass);
-
-    // Both taps of the one line, the loop fed back from their crossfade.
-    Tap& old = outgoingTap;
-    const Float4 c = Float4::gatherPerLane (line.ring, old.readPosition);
-    const Float4 fromOldTap = old.fraction * old.previousRead + old.oneMinusFraction * c;
-    old.previousRead = c;
-    old.readPosition = Float4::wrapAbove (old.readPosition + Float4 (1.0f), line.sizeF);
-
-    const Float4 t = fromOldTap + g * (line.readInterpolated() - fromOldTap);
-    line.ring[line.writeIndex] = line.feedback * t + b;
-    line.advance();
-
-    return playingGains * t;
-}
-
 void CabinetResonator::scaleHistory (float k) noexcept
 {
     const Float4 factor (k);
     bandPass.z1 = bandPass.z1 * factor;
     bandPass.z2 = bandPass.z2 * factor;
-    outgoingBandPass.z1 = outgoingBandPass.z1 * factor;
-    outgoingBandPass.z2 = outgoingBandPass.z2 * factor;
 
     if (line.ring == nullptr)
         return;
 
     line.previousRead = line.previousRead * factor;
     line.lastOutput = line.lastOutput * factor;
-    outgoingTap.previousRead = outgoingTap.previousRead * factor;
 
-    const Float4 longest = glideRemaining > 0 ? Float4::max (line.delay, outgoingDelay) : line.delay;
-    const float reach = std::max (std::max (longest.getLane0(), longest.getLane1()), std::max (longest.getLane2(), longest.getLane3()));
-    const int frames = std::min (line.size, (int) reach + 3);
+    const int frames = reach();
     for (int k2 = 1; k2 <= frames; ++k2)
     {
         Float4& frame = line.ring[(line.writeIndex - k2 + line.size) % line.size];

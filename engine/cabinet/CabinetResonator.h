@@ -20,22 +20,17 @@ struct CabinetResonator
     Float4 sampleRate { 44100.0f };
     Float4 frequencies { 100.0f };       // Hz per lane
     Float4 feedbackSetting;              // kept from the record; the line's feedback stays as set once
-    Float4 outputGains { 0.5f };         // the setting; playingGains follows it
-    Float4 playingGains { 0.5f };
+    Float4 outputGains { 0.5f };
     Float4 delaySamples;
     SimdBiquad bandPass;
     SimdDelayLine line;                  // line.feedback is the resonance feedback
 
-    /** Sizes the line (allocation). */
-    CabinetResonator();
+    /** Sizes the line (allocation): long enough for two periods of any resonance by default. */
+    explicit CabinetResonator (int frames = lineFrames);
 
     /** Designs the band-pass, sets the delay and takes the gains from sampleRate, frequencies
         and outputGains, at once. */
-    void prepare() noexcept { glideTo (0); }
-
-    /** The same, faded in over `frames` frames: the band-pass and the line read as they were
-        play on and fade out, and the gains move linearly (a new cabinet that does not click). */
-    void glideTo (int frames) noexcept;
+    void prepare() noexcept;
 
     /** Silences the line and the band-pass. */
     void reset() noexcept;
@@ -45,22 +40,25 @@ struct CabinetResonator
         goes on at the level it was heard at. */
     void scaleHistory (float k) noexcept;
 
+    /** Takes another resonator's settings and as much of its ring as its own line holds
+        (delays beyond it are shortened to fit), so that it rings on as that one would. */
+    void copyStateFrom (const CabinetResonator& other) noexcept;
+
+    /** reset for the audio thread: silences only the frames the delays reach. */
+    void silence() noexcept;
+
     Output process (Float4 frame) noexcept { return mix (frame, resonance (frame)); }
 
     /** The resonances a frame adds, before they are added to it. */
     Float4 resonance (Float4 frame) noexcept
     {
-        if (glideRemaining > 0)
-            return resonanceGliding (frame);
-
         const Float4 b = bandPass.process (frame);
         const Float4 t = line.ring != nullptr ? line.tick (b) : Float4();
-        return playingGains * t;
+        return outputGains * t;
     }
 
     /** process for each of n frames, the left and right results into left[i] and right[i]
-        (right may be null). Outside a glide the band-pass and the line run on copies held
-        in registers. */
+        (right may be null). The band-pass and the line run on copies held in registers. */
     void processRun (const Float4* frames, float* left, float* right, int n) noexcept;
 
     /** The frame's left and right with the resonances o added. */
@@ -71,19 +69,8 @@ struct CabinetResonator
     }
 
 private:
-    /** A read position of the line at a delay (what SimdDelayLine keeps for its own read). */
-    struct Tap
-    {
-        Float4 readPosition, previousRead, fraction, oneMinusFraction;
-    };
-
-    Float4 resonanceGliding (Float4 frame) noexcept;
-
-    int glideRemaining = 0, glideLength = 0;
-    SimdBiquad outgoingBandPass;         // the band-pass before the change, fading out
-    Tap outgoingTap;                     // the line read at the delay before the change
-    Float4 outgoingDelay;                // that read's delay
-    Float4 gainStep;
+    /** Frames behind the write position that the delays read, within the line. */
+    int reach() const noexcept;
 };
 
 } // namespace quelm

@@ -55,6 +55,7 @@ AmpSimAudioProcessor::AmpSimAudioProcessor()
     fadeBands = makeAlignedArray<Float4> ((std::size_t) Crossfade::maxFrames * AmpEngine::framesPerSample, 64);
     if (fadeBands == nullptr)
         throw std::bad_alloc();
+    resonatorHistory = allocateOrThrow<Float4> (resonatorHistorySize);
 
     for (auto& equaliser : equalisers)
         equaliser.init();
@@ -298,8 +299,10 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
 
     // The engines start from silence: a change of sound in progress ends here.
     fadingEngine = noEngine;
+    engineToPrime = noEngine;
     changeLeft = 0;
     historyFrames = 0;
+    resonatorHistoryFrames = 0;
     fadeLength = Crossfade::lengthAt (sr);
     freshStart = true;
 

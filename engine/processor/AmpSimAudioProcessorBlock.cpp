@@ -129,7 +129,23 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     for (int i = 0; i < n; ++i)
         frames[i] = Float4 (left[i], inRight[i], 0.0f, 0.0f);
 
-    pedalBoard.process (frames, n);
+    // The first frames may lie inside a change of sound (AmpSimAudioProcessorChanges.cpp);
+    // an outgoing engine hears the board as it was.
+    const int faded = changeLeft > 0 ? std::min (n, changeLeft) : 0;
+    const bool twoEngines = faded > 0 && fadingEngine != noEngine;
+    if (twoEngines)
+        pedalBoard.processInChange (frames, n, fadeLength - changeLeft, fadeLength);
+    else
+        pedalBoard.process (frames, n);
+
+    if (engineToPrime != noEngine)
+    {
+        if (twoEngines)
+            primeIncomingEngine (frames, pedalBoard.getOutgoingFrames(), faded);
+        else
+            primeEngine (engineToPrime, 1.0f);
+        engineToPrime = noEngine;
+    }
 
     for (int i = 0; i < n; ++i)
         left[i] = frames[i].getLane0();
@@ -139,8 +155,13 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
 
     rememberInput (channels, numOut, n);
 
-    // The first frames may lie inside a change of sound (AmpSimAudioProcessorChanges.cpp).
-    const int faded = changeLeft > 0 ? std::min (n, changeLeft) : 0;
+    if (twoEngines)
+    {
+        const Float4* const was = pedalBoard.getOutgoingFrames();
+        for (int c = 0; c < numOut; ++c)
+            for (int i = 0; i < faded; ++i)
+                fadeInput[c][i] = was[i].lane (c);
+    }
     if (faded > 0)
         playChange (channels, numOut, faded);
 
@@ -277,6 +298,7 @@ void AmpSimAudioProcessor::writeOutputStage (float* const* channels, int numOut,
 
     // The cabinet's filters, then its resonances.
     cabinetFilters.processRun (clipped, n);
+    rememberResonatorInput (clipped, n);
     resonator.processRun (clipped, dryLeft, numOut > 1 ? dryRight : nullptr, n);
 
     ParamSmoother output = outputSmoother;

@@ -1,20 +1,22 @@
 // Changes of sound while the host plays: a new amplifier model, a new cabinet, a preset.
 //
 // A change starts at a block start and crossfades over 10 ms (Crossfade.h) from the chain
-// as it was to the chain as it is now. The outgoing sound keeps its own amplifier path to
-// the end: its engine behind its own equaliser at the input gain it had, a copy of the
-// cabinet delays, the drive equaliser, the ambience mix and width, and a copy of the output
-// stage (boost, soft clip, cabinet filters) at the output level it had. The playing stages
-// take the new settings at once and carry the incoming sound, which fades in. Only the
-// ambience reverb and the cabinet resonator are shared: they are fed the crossfade of both
-// sounds (the resonator moves to a new cabinet's settings over the same 10 ms). Two paths
-// to the end mean that a preset whose output level makes up for a hot input or a dark
+// as it was to the chain as it is now. The outgoing sound keeps its own path to the end:
+// the pedal board's sound as it was (pedals that change with it fade inside this crossfade,
+// PedalBoard::processInChange), its engine behind its own equaliser at the input gain it
+// had, a copy of the cabinet delays, the drive equaliser, the ambience mix and width, and a
+// copy of the output stage (boost, soft clip, cabinet filters) at the output level it had.
+// The playing stages take the new settings at once and carry the incoming sound, which
+// fades in, and the cabinet resonator rings on for the outgoing sound in a copy. Only the
+// ambience reverb is shared: it is fed the crossfade of both sounds. Two paths to the end
+// mean that a preset whose output level makes up for a hot input, a booster or a dark
 // cabinet is never heard with the other preset's level on its sound. Offers and cabinets
 // that arrive during a change wait for its end.
 
 #include "AmpSimAudioProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quelm
 {
@@ -64,13 +66,21 @@ void AmpSimAudioProcessor::beginChange (const ToneControls& tone) noexcept
     outgoing = { newEngine ? keep (gainSmoother) : gainSmoother.current, keep (boostSmoother), keep (outputSmoother),
                  keep (mixSmoother), keep (widthSmoother) };
 
+    // The outgoing sound's resonances ring on in a copy; the playing resonator goes on in the
+    // units of the new output level, so that its ring is heard at the level it had. A new
+    // cabinet's resonances start as if they had heard the last sound all along: built up
+    // from nothing, a resonance that thins the sound would leave it too loud for tens of
+    // milliseconds.
+    outgoingResonator.copyStateFrom (resonator);
+    resonanceScale = resonanceScaleFor (outgoing.output, outputSmoother.target);
+    const Float4 frequenciesBefore = resonator.frequencies, gainsBefore = resonator.outputGains;
     if (newCabinet)
         cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, fadeLength);
-
-    // The resonator is shared: it rings on in the units of the new output level (at the
-    // delays of both cabinets).
-    resonanceScale = resonanceScaleFor (outgoing.output, outputSmoother.target);
-    resonator.scaleHistory (resonanceScale);
+    const auto same = [] (Float4 a, Float4 b) { return _mm_movemask_ps (_mm_cmpeq_ps (a.v, b.v)) == 0xf; };
+    if (same (resonator.frequencies, frequenciesBefore) && same (resonator.outputGains, gainsBefore))
+        resonator.scaleHistory (resonanceScale);
+    else
+        primeResonator (resonanceScale);
 
     changeLeft = fadeLength;
 }
@@ -112,7 +122,7 @@ bool AmpSimAudioProcessor::adoptOfferedEngine (const ToneControls& tone) noexcep
         equalisers[offered].takeStateFrom (equalisers[previous]);
     }
     else
-        primeEngine (offered);
+        engineToPrime = offered;   // once the board has played the change's first frames
     if (playingDrive && ! previousDrive)
         for (auto& filter : driveFilters)
             filter.reset();
@@ -136,7 +146,7 @@ void AmpSimAudioProcessor::rememberInput (float* const* channels, int numOut, in
     historyChannels = numOut;
 }
 
-void AmpSimAudioProcessor::primeEngine (int index) noexcept
+void AmpSimAudioProcessor::primeEngine (int index, float scale) noexcept
 {
     // The last input at the present input gain, oldest first.
     const int n = std::min (historyFrames, 2 * fadeLength);
@@ -145,7 +155,7 @@ void AmpSimAudioProcessor::primeEngine (int index) noexcept
 
     const int size = Crossfade::maxFrames;
     float* const in[2] = { fadeInput[0].get(), fadeInput[1].get() };
-    const float gain = gainSmoother.target;
+    const float gain = gainSmoother.target * scale;
     for (int c = 0; c < historyChannels; ++c)
         for (int i = 0; i < n; ++i)
             in[c][i] = inputHistory[c][(historyWrite - n + i + size) % size] * gain;
@@ -156,21 +166,37 @@ void AmpSimAudioProcessor::primeEngine (int index) noexcept
     engine.process (in, historyChannels, n);
 }
 
+void AmpSimAudioProcessor::primeIncomingEngine (const Float4* incoming, const Float4* outgoingFrames, int n) noexcept
+{
+    double now = 0.0, was = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const Float4 a = incoming[i] * incoming[i], b = outgoingFrames[i] * outgoingFrames[i];
+        now += (double) a.getLane0() + a.getLane1();
+        was += (double) b.getLane0() + b.getLane1();
+    }
+
+    // Equal sounds (no pedal changed) keep the input as it was, bit for bit; louder incoming
+    // pedals too, as the engine then is the one that comes in driven harder.
+    const float scale = now < was ? (float) std::sqrt (now / was) : 1.0f;
+    primeEngine (engineToPrime, scale);
+}
+
 void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n) noexcept
 {
     float* const in[2] = { fadeInput[0].get(), fadeInput[1].get() };
 
-    // The input: the outgoing path at the gain it had, the playing one at the present gain;
-    // the engines behind their equalisers. Without a new model both paths are the one engine's.
-    for (int c = 0; c < numOut; ++c)
-        for (int i = 0; i < n; ++i)
-            in[c][i] = channels[c][i] * outgoing.gain;
-
+    // The input: the outgoing engine hears the board's outgoing sound (processChunk put it in
+    // fadeInput) at the gain it had, the playing one at the present gain; the engines behind
+    // their equalisers. Without a new model both paths are the one engine's.
     Float4* const bands = playInputAndEngine (channels, numOut, n);
 
     Float4* const oldBands = fadeBands.get();
     if (fadingEngine != noEngine)
     {
+        for (int c = 0; c < numOut; ++c)
+            for (int i = 0; i < n; ++i)
+                in[c][i] *= outgoing.gain;
         equalisers[fadingEngine].process (in, numOut, n);
         AmpEngine& old = engines[fadingEngine];
         old.outputFrames = oldBands;
@@ -244,14 +270,41 @@ StereoSample AmpSimAudioProcessor::outputStagesDuringChange (StereoSample now, S
                                                                              outgoing.boost));
     const Float4 fromNew = cabinetFilters.process (boostAndSoftClip (Float4 (now.left, now.right, now.left, now.right), b));
 
-    // The outgoing frame enters the resonator in the new output level's units.
+    // The playing resonator hears the outgoing sound too, in the new output level's units,
+    // crossfaded: its input goes on without a step from what it heard (or was primed with).
     const Float4 oldScaled = fromOld * Float4 (resonanceScale);
-    const Float4 resonance = resonator.resonance (oldScaled + g * (fromNew - oldScaled));
+    const Float4 heard = oldScaled + g * (fromNew - oldScaled);
+    rememberResonatorInput (&heard, 1);
+    const Float4 oldResonance = outgoingResonator.resonance (fromOld);
+    const Float4 newResonance = resonator.resonance (heard);
 
-    const float w = g.getLane0();
-    const auto direct = CabinetResonator::mix (fromOld * Float4 (outgoing.output * (1.0f - w)) + fromNew * Float4 (o * w),
-                                               resonance * Float4 (o));
+    const Float4 oldGain (outgoing.output * (1.0f - g.getLane0())), newGain (o * g.getLane0());
+    const auto direct = CabinetResonator::mix (fromOld * oldGain + fromNew * newGain, oldResonance * oldGain + newResonance * newGain);
     return { direct.left, direct.right };
+}
+
+void AmpSimAudioProcessor::rememberResonatorInput (const Float4* frames, int n) noexcept
+{
+    const int first = std::max (0, n - resonatorHistorySize);
+    Float4* const ring = resonatorHistory.get();
+    for (int i = first; i < n; ++i)
+    {
+        ring[resonatorHistoryWrite] = frames[i];
+        resonatorHistoryWrite = (resonatorHistoryWrite + 1) & (resonatorHistorySize - 1);
+    }
+    resonatorHistoryFrames = std::min (resonatorHistorySize, resonatorHistoryFrames + (n - first));
+}
+
+void AmpSimAudioProcessor::primeResonator (float scale) noexcept
+{
+    // From silence over a few round trips of the longest resonance, so that it rings as if
+    // these settings had always heard that sound.
+    const int n = std::min (resonatorHistoryFrames, std::max (1, (int) (0.1f * resonator.sampleRate.getLane0())));
+    const Float4 k (scale);
+    const Float4* const ring = resonatorHistory.get();
+    resonator.silence();
+    for (int i = 0; i < n; ++i)
+        resonator.resonance (ring[(resonatorHistoryWrite - n + i + resonatorHistorySize) & (resonatorHistorySize - 1)] * k);
 }
 
 float AmpSimAudioProcessor::resonanceScaleFor (float from, float to) noexcept

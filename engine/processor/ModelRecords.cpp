@@ -111,10 +111,11 @@ void CabinetRecord::applyTo (StereoDelayStage& delayStage, CabinetResonator& res
         delayStage.refresh();
 
     // The resonator's feedback stays as the processor set it; the record's value is kept only.
+    // Inside a change it too carries only the incoming sound (the processor primes it).
     resonator.frequencies = frequencies;
     resonator.feedbackSetting = feedbackSetting;
     resonator.outputGains = outputGains;
-    resonator.glideTo (fadeFrames);
+    resonator.prepare();
 
     const BiquadCoefficients lowPassBefore = filters.lowPass.coefficients, highPassBefore = filters.highPass.coefficients;
     filters.lowPassFrequency = lowPassFrequency;

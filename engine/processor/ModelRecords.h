@@ -46,8 +46,8 @@ struct CabinetRecord
 
     /** Writes every stage and refreshes it; filter and line states carry on. Without
         fadeFrames the delay stage crossfades to its new delays; with them (a change whose
-        outgoing sound plays in copies of these stages) it takes them at once, and the
-        resonator fades to its new settings over that many frames. */
+        outgoing sound plays in copies of these stages) it takes them at once, and new
+        filter designs start from silence. The resonator takes its settings at once. */
     void applyTo (StereoDelayStage& delayStage, CabinetResonator& resonator, CabinetFilters& filters,
                   int fadeFrames = 0) const noexcept;
 };

@@ -41,9 +41,10 @@ namespace
 }
 
 PedalBoard::PedalBoard()
-    : fadeFrames (makeAlignedArray<Float4> (Crossfade::maxFrames))
+    : fadeFrames (makeAlignedArray<Float4> (Crossfade::maxFrames)),
+      outgoingFrames (makeAlignedArray<Float4> (Crossfade::maxFrames))
 {
-    if (fadeFrames == nullptr)
+    if (fadeFrames == nullptr || outgoingFrames == nullptr)
         throw std::bad_alloc();
 
     for (int slot = 0; slot < numSlots; ++slot)
@@ -277,11 +278,30 @@ void PedalBoard::prepare (float newSampleRate)
 
 void PedalBoard::process (Float4* frames, int numFrames) noexcept
 {
+    processSlots (frames, numFrames, nullptr);
+}
+
+void PedalBoard::processInChange (Float4* frames, int numFrames, int position, int length) noexcept
+{
+    length = std::clamp (length, 1, Crossfade::maxFrames);
+    position = std::clamp (position, 0, length);
+    ChainChange change { position, length, std::min (std::max (numFrames, 0), length - position), false };
+    processSlots (frames, numFrames, &change);
+
+    if (! change.differs)
+        std::copy (frames, frames + change.frames, outgoingFrames.get());
+}
+
+void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* change) noexcept
+{
     if (numFrames <= 0)
         return;
 
     const bool afresh = startAfresh.load (std::memory_order_relaxed) && startAfresh.exchange (false, std::memory_order_acq_rel);
     const int fadeLength = Crossfade::lengthAt (getSampleRate());
+
+    // Fades that start with a chain change run at its length, carried by it.
+    const bool changeStarts = change != nullptr && change->position == 0 && change->frames > 0;
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
@@ -292,16 +312,60 @@ void PedalBoard::process (Float4* frames, int numFrames) noexcept
 
         SlotSound& sound = sounds[(size_t) slot];
         if (afresh)
-            sound = { chosen, 0, 0, 0, use.generation };
-        else
-            followSlot (sound, use, chosen, fadeLength);
+            sound = { chosen, 0, 0, 0, false, use.generation };
+        else if (followSlot (sound, use, chosen, changeStarts ? change->length : fadeLength))
+            sound.carried = changeStarts;
 
-        playSlot (slot, sound, frames, numFrames);
+        // A carried fade outside its change (a slot switched again inside it) finishes as a
+        // fade of the board's own.
+        if (sound.carried && sound.fadeLength > 0 && change != nullptr && change->frames > 0)
+            playCarriedFade (slot, sound, frames, numFrames, *change);
+        else
+        {
+            sound.carried = false;
+            if (change != nullptr && change->differs && (sound.playing != 0 || sound.fadeLength > 0))
+                joinSounds (frames, *change);
+            playSlot (slot, sound, frames, numFrames);
+        }
         handOver[slot].release();
     }
 }
 
-void PedalBoard::followSlot (SlotSound& sound, const SlotHandOver::Use& use, PedalType chosen, int fadeLength) noexcept
+void PedalBoard::playCarriedFade (int slot, SlotSound& sound, Float4* frames, int numFrames, ChainChange& change) noexcept
+{
+    Float4* const outgoing = outgoingFrames.get();
+    if (! change.differs)
+    {
+        std::copy (frames, frames + change.frames, outgoing);
+        change.differs = true;
+    }
+
+    const int faded = std::min ({ numFrames, sound.fadeLength - sound.fadePosition, change.frames });
+    if (sound.fading != 0)
+        pedals[slot][sound.fading]->process (outgoing, faded);
+    if (sound.playing != 0)
+        pedals[slot][sound.playing]->process (frames, numFrames);
+
+    // Past the fade the outgoing sound is the incoming one.
+    std::copy (frames + faded, frames + change.frames, outgoing + faded);
+
+    sound.fadePosition += faded;
+    if (sound.fadePosition >= sound.fadeLength)
+        sound.fadeLength = 0;
+}
+
+void PedalBoard::joinSounds (Float4* frames, ChainChange& change) noexcept
+{
+    const Float4* const outgoing = outgoingFrames.get();
+    for (int i = 0; i < change.frames; ++i)
+    {
+        const Float4 g (Crossfade::incomingGain (change.position + i, change.length));
+        frames[i] = outgoing[i] + g * (frames[i] - outgoing[i]);
+    }
+    change.differs = false;
+}
+
+bool PedalBoard::followSlot (SlotSound& sound, const SlotHandOver::Use& use, PedalType chosen, int fadeLength) noexcept
 {
     // A pedal that may no longer play, or that a writer has prepared afresh, has lost its
     // sound: it drops out at once (a slot switched twice within a fade).
@@ -315,20 +379,22 @@ void PedalBoard::followSlot (SlotSound& sound, const SlotHandOver::Use& use, Ped
         sound.playing = 0;
 
     if (chosen == sound.playing)
-        return;
+        return false;
 
     if (sound.fadeLength > 0 && chosen == sound.fading)
     {
         // Back to the sound that was fading out: the fade turns round where it is.
         std::swap (sound.playing, sound.fading);
         sound.fadePosition = std::max (0, sound.fadeLength - 1 - sound.fadePosition);
-        return;
+        sound.carried = false;
+        return false;
     }
 
     sound.fading = sound.playing;
     sound.playing = chosen;
     sound.fadePosition = 0;
     sound.fadeLength = fadeLength;
+    return true;
 }
 
 void PedalBoard::playSlot (int slot, SlotSound& sound, Float4* frames, int numFrames) noexcept

@@ -6,7 +6,11 @@
 // types as a 16-byte block and processes the slots in order.
 //
 // A slot that changes its sound (another pedal, a bypass switched) crossfades from
-// the outgoing sound to the incoming one over 10 ms (Crossfade.h).
+// the outgoing sound to the incoming one over 10 ms (Crossfade.h). When the chain
+// after the board changes at the same moment (a preset: new amplifier, new pedals),
+// that change carries the slots' fades: the board then gives two sounds, the one
+// its slots made before and the one they make now, so that the outgoing amplifier
+// never hears the incoming pedals and the incoming amplifier never the outgoing ones.
 //
 // Threads: process() and setParameter() run on the audio thread and never
 // wait. setPedalType() and parkSlot() (message thread), setState() and
@@ -98,6 +102,17 @@ public:
         first call after construction or prepare() takes every slot as it is, with no fade. */
     void process (Float4* frames, int numFrames) noexcept;
 
+    /** The same inside a crossfade of the chain after the board, at frame `position` of
+        its `length` (Crossfade.h) with the first of these frames. Slot fades that start
+        together with that crossfade (position 0) are left to it: frames get the incoming
+        sound of the slots and getOutgoingFrames() the outgoing sound, for the first
+        min(numFrames, length - position) frames. A slot that keeps its pedal where the two
+        sounds differ plays their crossfade, and both sounds go on from it. */
+    void processInChange (Float4* frames, int numFrames, int position, int length) noexcept;
+
+    /** The outgoing sound of the last processInChange. */
+    const Float4* getOutgoingFrames() const noexcept { return outgoingFrames.get(); }
+
     /** The type chosen for the slot (what the views show and the state stores). */
     PedalType getSelectedType (int slot) const noexcept;
 
@@ -129,17 +144,38 @@ private:
         PedalType fading = 0;
         int fadePosition = 0;
         int fadeLength = 0;             // 0: no fade runs
+        bool carried = false;           // the fade is the chain change's (processInChange)
         std::uint32_t generation = 0;   // of the published pedal last seen
+    };
+
+    /** A crossfade of the chain after the board, for the present call. */
+    struct ChainChange
+    {
+        int position = 0, length = 1;
+        int frames = 0;                 // frames of the call inside it
+        bool differs = false;           // outgoingFrames hold a sound other than the frames
     };
     std::array<SlotSound, numSlots> sounds {};
     AlignedArray<Float4> fadeFrames;                // the outgoing sound of the fading slot
+    AlignedArray<Float4> outgoingFrames;            // the board's outgoing sound in a chain change
     std::atomic<bool> startAfresh { true };         // set by prepare(), taken by process()
 
-    /** Audio side: the slot's sound after what a writer may have done since the last block. */
-    void followSlot (SlotSound& sound, const SlotHandOver::Use& use, PedalType chosen, int fadeLength) noexcept;
+    /** Audio side: the slot's sound after what a writer may have done since the last block;
+        true when a new fade starts. */
+    bool followSlot (SlotSound& sound, const SlotHandOver::Use& use, PedalType chosen, int fadeLength) noexcept;
+
+    /** Audio side: every slot in order; change is null outside a chain change. */
+    void processSlots (Float4* frames, int numFrames, ChainChange* change) noexcept;
 
     /** Audio side: the slot's pedals on the frames, crossfaded while a fade runs. */
     void playSlot (int slot, SlotSound& sound, Float4* frames, int numFrames) noexcept;
+
+    /** Audio side: a fade the chain change carries: the outgoing pedal on the outgoing
+        sound, the incoming one on the frames, no crossfade. */
+    void playCarriedFade (int slot, SlotSound& sound, Float4* frames, int numFrames, ChainChange& change) noexcept;
+
+    /** Audio side: where the two sounds differ, the frames take their crossfade. */
+    void joinSounds (Float4* frames, ChainChange& change) noexcept;
 
     /** Writer side, slot handed over: the chosen pedal's knob values become readable. */
     void copyKnobValues (int slot, Pedal& pedal) noexcept;

@@ -30,6 +30,7 @@ void PDLCompressor::reset()
 {
     engine.envelope = Float4();
     sidechainFilter.reset();
+    settleFramesLeft = (int) (engine.sampleRate.getLane0() * 0.01f);
 }
 
 void PDLCompressor::setSampleRate (float newSampleRate)
@@ -116,8 +117,15 @@ void PDLCompressor::process (Float4* frames, int numFrames)
         engine.setReleaseTime (Float4 (0.2f));
     }
 
+    const Float4 attack = engine.attackCoefficient;
     for (int i = 0; i < numFrames; ++i)
     {
+        if (settleFramesLeft > 0)
+        {
+            --settleFramesLeft;
+            engine.attackCoefficient = settleFramesLeft > 0 ? Float4 (1.0f) : attack;
+        }
+
         if (moving)
         {
             engine.threshold = i + 1 < numFrames ? from + step * Float4 ((float) (i + 1)) : target;

@@ -1,6 +1,9 @@
 // Compressor pedal: 10:1 with a 2 dB knee, threshold from Sustain with
 // automatic make-up, an output level and a fast/slow time switch. The
-// detector hears the input through an 80 Hz high-pass.
+// detector hears the input through an 80 Hz high-pass. After a reset the
+// detector takes the first 10 ms at once, so that a compressor that comes in
+// while the instrument sounds (a preset change) starts at the reduction that
+// sound needs instead of letting it through at full make-up gain.
 #pragma once
 
 #include "dsp/Biquad.h"
@@ -47,6 +50,8 @@ private:
 
     // The fade restarts on the audio thread, at the start of the next block.
     std::atomic<bool> fadeRestartPending { false };
+
+    int settleFramesLeft = 0;   // frames the detector still attacks at once
 };
 
 } // namespace quelm

@@ -576,5 +576,45 @@ TEST (CabinetResonator, APrepareKeepsTheFeedbackAndBoundsTheDelay)
         r->process (Float4 (1.0f));
 }
 
+TEST (CabinetResonator, ACopyRingsOnAsTheOriginalAndAShortLineShortensOnlyLongDelays)
+{
+    // A preset change's outgoing sound rings on in a copy with a shorter line.
+    struct Case { float rate; Float4 frequencies; bool exact; };
+    const Case cases[] = { { 48000.0f, Float4 (55.0f, 55.0f, 650.0f, 650.0f), true },
+                           { 192000.0f, Float4 (30.0f, 30.0f, 900.0f, 900.0f), true },
+                           { 48000.0f, Float4 (2.0f, 2.0f, 110.0f, 110.0f), false } };   // 48000 frames: too long
+    for (const auto& c : cases)
+    {
+        auto original = makeResonator (c.rate, c.frequencies, Float4 (1.4f, 1.4f, 0.5f, 0.5f));
+        for (int i = 0; i < 60000; ++i)
+            original->resonance (Float4 (sineAt (220.0f, i, c.rate)));
+
+        CabinetResonator copy (16384);
+        copy.copyStateFrom (*original);
+        EXPECT_EQ (copy.line.delay.lane (0), c.exact ? original->line.delay.lane (0) : 16382.0f) << c.rate;
+
+        for (int i = 60000; i < 64000; ++i)
+        {
+            const Float4 x (sineAt (220.0f, i, c.rate));
+            const Float4 a = original->resonance (x), b = copy.resonance (x);
+            ASSERT_EQ (a.getLane2(), b.getLane2()) << c.rate << " frame " << i;
+            if (c.exact)
+            {
+                ASSERT_EQ (a.getLane0(), b.getLane0()) << c.rate << " frame " << i;
+            }
+        }
+    }
+}
+
+TEST (CabinetResonator, SilenceStopsTheRingWithoutClearingTheWholeLine)
+{
+    auto r = makeResonator (48000.0f, Float4 (55.0f, 55.0f, 650.0f, 650.0f), Float4 (1.0f));
+    for (int i = 0; i < 20000; ++i)
+        r->resonance (Float4 (sineAt (220.0f, i, 48000.0f)));
+    r->silence();
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_EQ (r->resonance (Float4()).getLane0(), 0.0f) << i;
+}
+
 } // namespace
 } // namespace quelm

@@ -94,22 +94,43 @@ TEST (CompressorPedal, TypeChoosesAttackAndRelease)
         const int attackFrames = (int) (6 * c.attack * testRate);
         const int releaseFrames = (int) (6 * c.release * testRate);
 
-        Frames input = nyquistFrames (attackFrames + releaseFrames, amplitudeForDb (loud));
-        for (int i = attackFrames; i < (int) input.size(); ++i)
-            input[(std::size_t) i] = Float4::multiplyByScalar (input[(std::size_t) i], amplitudeForDb (-20.0));
+        // A quiet lead-in below the threshold outlasts the detector's settling after a reset.
+        const int leadFrames = (int) (0.02 * testRate);
+        Frames input = nyquistFrames (leadFrames + attackFrames + releaseFrames, amplitudeForDb (loud));
+        for (int i = 0; i < (int) input.size(); ++i)
+            if (i < leadFrames || i >= leadFrames + attackFrames)
+                input[(std::size_t) i] = Float4::multiplyByScalar (input[(std::size_t) i], amplitudeForDb (-20.0));
         const auto trace = comp.gainDbTrace (input);
 
         // The detector smooths the squared reduction: one time constant brings it to
         // sqrt (1 - 1/e) of the way in, and back to sqrt (1/e) of it on the way out.
         const double makeUp = 10.8;
-        std::size_t attackAt = 0, releaseAt = (std::size_t) attackFrames;
+        std::size_t attackAt = (std::size_t) leadFrames, releaseAt = (std::size_t) (leadFrames + attackFrames);
         while (makeUp - trace[attackAt] < settled * std::sqrt (1.0 - std::exp (-1.0)))
             ++attackAt;
         while (makeUp - trace[releaseAt] > settled * std::sqrt (std::exp (-1.0)))
             ++releaseAt;
 
-        EXPECT_NEAR ((double) attackAt / testRate, c.attack, 0.03 * c.attack) << "Type " << c.type;
-        EXPECT_NEAR ((double) (releaseAt - (std::size_t) attackFrames) / testRate, c.release, 0.03 * c.release) << "Type " << c.type;
+        EXPECT_NEAR ((double) (attackAt - (std::size_t) leadFrames) / testRate, c.attack, 0.03 * c.attack) << "Type " << c.type;
+        EXPECT_NEAR ((double) (releaseAt - (std::size_t) (leadFrames + attackFrames)) / testRate, c.release, 0.03 * c.release)
+            << "Type " << c.type;
+    }
+}
+
+TEST (CompressorPedal, AfterAResetStartsAtTheReductionOfWhatItHears)
+{
+    // A compressor that comes in while the instrument sounds (a preset change) clamps it at
+    // once instead of letting it through at full make-up gain until the attack has run.
+    const double settled = 10.8 - 9.9;   // Sustain 0.5 on a level 11 dB over the threshold
+    for (float type : { 0.0f, 1.0f })
+    {
+        Compressor comp (0.5f, 0.5f, type);
+        comp.pedal.reset();
+        const auto trace = comp.gainDbTrace (nyquistFrames ((int) (0.2 * testRate), amplitudeForDb (-24.0 + 11.0)));
+
+        for (std::size_t i = 1; i < trace.size(); ++i)
+            ASSERT_LE (trace[i], settled + 0.1) << "type " << type << ", frame " << i;
+        EXPECT_NEAR (trace.back(), settled, 0.1) << "type " << type;
     }
 }
 

@@ -371,3 +371,61 @@ TEST (PedalBoardChanges, BypassFadesTheEffectOutAndTurnsRoundWhenItComesBackMidw
     // the dry sine (about 0.3 here); faded, the steps stay those of the sound itself.
     EXPECT_LT (largestStep, 0.05f);
 }
+
+TEST (PedalBoardChanges, AFadeThatStartsWithAChainChangeGivesBothSoundsApart)
+{
+    // A preset change crossfades the whole chain after the board: the outgoing amplifier
+    // must hear the booster alone and the incoming one the dry frames alone.
+    TwoBoards boards;
+    PedalBoard::SlotSettings boost;
+    boost.knobs[0] = 0.9f;
+    boards.changed.setPedalType (0, 10, boost);
+    boards.steady.setPedalType (0, 10, boost);
+    for (int b = 0; b < 4; ++b)
+        boards.play();
+
+    boards.changed.setPedalType (0, 0);
+    const int fade = Crossfade::lengthAt (testRate);
+    for (int position = 0; position < fade; position += 256)
+    {
+        const auto at = boards.signal.begin() + boards.position;
+        Frames dry (at, at + 256), incoming = dry, boosted = dry;
+        boards.changed.processInChange (incoming.data(), 256, position, fade);
+        boards.steady.process (boosted.data(), 256);
+        boards.position += 256;
+
+        EXPECT_TRUE (bitIdentical (incoming, dry)) << position;
+        const Frames outgoing (boards.changed.getOutgoingFrames(), boards.changed.getOutgoingFrames() + std::min (256, fade - position));
+        EXPECT_TRUE (bitIdentical (outgoing, Frames (boosted.begin(), boosted.begin() + (long) outgoing.size()))) << position;
+    }
+}
+
+TEST (PedalBoardChanges, ASlotThatKeepsItsPedalJoinsBothSoundsAtTheChangesGain)
+{
+    // A pedal that plays on through a preset change cannot play two sounds: it plays their
+    // crossfade, which starts as the outgoing sound, so both amplifiers hear it unbroken.
+    TwoBoards boards;
+    PedalBoard::SlotSettings boost, equalise;
+    boost.knobs[0] = 0.9f;
+    equalise.knobs[0] = 0.8f;
+    for (PedalBoard* board : { &boards.changed, &boards.steady })
+    {
+        board->setPedalType (0, 10, boost);
+        board->setPedalType (1, 8, equalise);
+    }
+    for (int b = 0; b < 4; ++b)
+        boards.play();
+
+    boards.changed.setPedalType (0, 0);
+    const int fade = Crossfade::lengthAt (testRate);
+    Frames frames (boards.signal.begin() + boards.position, boards.signal.begin() + boards.position + 256), steady = frames;
+    boards.changed.processInChange (frames.data(), 256, 0, fade);
+    boards.steady.process (steady.data(), 256);
+
+    EXPECT_TRUE (bitIdentical (frames, Frames (boards.changed.getOutgoingFrames(), boards.changed.getOutgoingFrames() + 256)));
+    EXPECT_NEAR (frames[0].getLane0(), steady[0].getLane0(), 1.0e-4f);       // the booster's sound at first
+    float apart = 0.0f;                                                      // half way to the dry one
+    for (size_t i = 128; i < 256; ++i)
+        apart = std::max (apart, std::abs (frames[i].getLane0() - steady[i].getLane0()));
+    EXPECT_GT (apart, 0.01f);
+}

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -62,6 +64,7 @@ TEST_P (SoundChange, AddsNoClickOvershootOrDip)
 INSTANTIATE_TEST_SUITE_P (PresetSwitch, SoundChange, ::testing::Values (
     ChangeCase { "ReloadWithDelayChorusAndReverbPedals", "Guitar FX", "Indie Wet", "Guitar FX", "Indie Wet", nullptr, true },
     ChangeCase { "ReloadOfADriveModel", "Guitar Distorted", "Old British", "Guitar Distorted", "Old British", nullptr, true },
+    ChangeCase { "ReloadKeepsTheCabinetResonancesRinging", "Bass Overdrive", "Heavy Lows", "Bass Overdrive", "Heavy Lows", nullptr, true },
     ChangeCase { "CleanToDrive", "Guitar Clean", "American 1", "Guitar Clean", "American 1",
                  [] (PresetRow& r) { r.ampIndex |= 1; }, false },
     ChangeCase { "DriveToClean", "Guitar Overdrive", "American 2", "Guitar Overdrive", "American 2",
@@ -71,7 +74,19 @@ INSTANTIATE_TEST_SUITE_P (PresetSwitch, SoundChange, ::testing::Values (
     ChangeCase { "AnotherCabinet", "Guitar Clean", "American 1", "Guitar Clean", "American 1",
                  [] (PresetRow& r) { r.cabinetIndex = 2; }, false },
     ChangeCase { "RoomCabinetAndAmbience", "Guitar Clean", "Vintage 2", "Guitar Clean", "Vintage 3", nullptr, false },
-    ChangeCase { "PedalsModelAndLevels", "Guitar FX", "Bright Strat", "Guitar FX", "Bright Strat Dry", nullptr, false }),
+    ChangeCase { "PedalsModelAndLevels", "Guitar FX", "Bright Strat", "Guitar FX", "Bright Strat Dry", nullptr, false },
+    // A booster into a low output level, out, and a clean model at a high one, in: neither
+    // amplifier may hear the other's pedals.
+    ChangeCase { "BoosterGoesOutWithItsAmplifier", "Guitar FX", "Modern Crunch", "Guitar FX", "Surfers Surface",
+                 [] (PresetRow& r) { std::fill (std::begin (r.slotTypes), std::end (r.slotTypes), 0); }, false },
+    // A slow compressor with a high make-up gain comes in on a sounding note.
+    ChangeCase { "CompressorComesIn", "Guitar Clean", "British 3", "Guitar Clean", "British Compressed",
+                 [] (PresetRow& r) { r.cabinetIndex = presetRow ("Guitar Clean", "British 3").cabinetIndex; }, false },
+    // A cabinet whose resonances thin the sine out: they must not build up from nothing.
+    ChangeCase { "CabinetResonancesThatThinTheSound", "Bass Overdrive", "British 1", "Bass Overdrive", "British 2", nullptr, false },
+    // A booster, a gate and a delay out, a tremolo and a reverb in: the new engine starts at
+    // the level its own pedals give.
+    ChangeCase { "BoosterOutTremoloAndReverbIn", "Guitar FX", "Modern Crunch", "Guitar FX", "Surfers Surface", nullptr, false }),
     [] (const ::testing::TestParamInfo<ChangeCase>& info) { return std::string (info.param.what); });
 
 } // namespace
