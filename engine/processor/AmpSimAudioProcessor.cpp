@@ -312,6 +312,10 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
     delayStage.sampleRate = Float4 (sr);
     delayStage.refresh();
 
+    // A new rate rebuilds the reverb's lines empty, and its units start over; at the same
+    // rate the tail rings on in the units it has.
+    if (! ambience.isPrepared() || ambience.sampleRate != sr)
+        reverbUnits = 1.0f;
     ambience.prepare (sr);
 
     resonator.sampleRate = Float4 (sr);

@@ -341,7 +341,9 @@ private:
 
     /** The ambience reverb on the wet buffers, or its rest while nothing of it is heard
         (outgoingMix: the mix of the sound fading out of a change, 0 outside one). */
-    void runAmbience (float* const* wet, int numOut, int numSamples, float outgoingMix = 0.0f) noexcept;
+    bool runAmbience (float* const* wet, int numOut, int numSamples, float outgoingMix = 0.0f) noexcept;
+
+    static void scaleWet (float* const* wet, int numOut, int numSamples, float factor) noexcept;
 
     /** Brings every open editor up to date after a restore that reached the pedal types:
         at once on the message thread, else at each editor's next timer tick, so that no
@@ -375,10 +377,11 @@ private:
     /** The outgoing path's knob values. */
     struct OutgoingKnobs
     {
-        float gain = 1.0f, boost = 0.0f, output = 0.0f, mix = 0.0f, width = 1.0f;
+        float gain = 1.0f, boost = 0.0f, output = 0.0f, mix = 0.0f, width = 1.0f, reverbUnits = 1.0f;
     };
     OutgoingKnobs outgoing;
     float resonanceScale = 1.0f;                     // outgoing output level / the new one
+    float reverbUnits = 1.0f;                        // the playing path hears the reverb's output times this
     StereoDelayStage outgoingDelayStage;
     SimdBiquad outgoingDriveFilters[3];
     CabinetFilters outgoingCabinetFilters;

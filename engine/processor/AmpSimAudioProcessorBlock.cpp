@@ -219,8 +219,14 @@ void AmpSimAudioProcessor::playAmplifier (float* const* channels, int numOut, in
             dryRight[i] = wetRight[i] = v.getLane1();
     }
 
+    // The reverb plays in units of its own (see beginChange): its input in them, its output
+    // back in the playing path's.
     float* wet[2] = { wetLeft, wetRight };
-    runAmbience (wet, numOut, n);
+    const bool scaled = reverbUnits != 1.0f;
+    if (scaled)
+        scaleWet (wet, numOut, n, 1.0f / reverbUnits);
+    if (runAmbience (wet, numOut, n) && scaled)
+        scaleWet (wet, numOut, n, reverbUnits);
 
     ParamSmoother mix = mixSmoother;
     if (numOut > 1)
@@ -256,16 +262,28 @@ Float4 AmpSimAudioProcessor::sumAndDriveEqualise (const Float4* e, int numOut, b
     return drive ? filters[2].process (filters[1].process (filters[0].process (v))) : v;
 }
 
-void AmpSimAudioProcessor::runAmbience (float* const* wet, int numOut, int n, float outgoingMix) noexcept
+bool AmpSimAudioProcessor::runAmbience (float* const* wet, int numOut, int n, float outgoingMix) noexcept
 {
     // While the mix is 0 and stays there, nothing of the reverb is heard: it rests instead
     // (the mix then takes the dry signal, which the wet buffers still hold), and clears its
     // lines meanwhile, so that it starts from silence when the mix rises again. Inside a
     // change the outgoing sound hears it too, at the mix it had.
     if (! mixSmoother.isRamping() && mixSmoother.target == 0.0f && outgoingMix == 0.0f)
+    {
         ambience.rest (n);
-    else
-        ambience.process (wet, n, numOut);
+        reverbUnits = 1.0f;   // nothing plays through the lines again before they are clear
+        return false;
+    }
+
+    ambience.process (wet, n, numOut);
+    return true;
+}
+
+void AmpSimAudioProcessor::scaleWet (float* const* wet, int numOut, int n, float factor) noexcept
+{
+    for (int c = 0; c < numOut; ++c)
+        for (int i = 0; i < n; ++i)
+            wet[c][i] *= factor;
 }
 
 void AmpSimAudioProcessor::writeOutputStage (float* const* channels, int numOut, int n) noexcept

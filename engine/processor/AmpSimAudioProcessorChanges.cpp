@@ -66,6 +66,18 @@ void AmpSimAudioProcessor::beginChange (const ToneControls& tone) noexcept
     outgoing = { newEngine ? keep (gainSmoother) : gainSmoother.current, keep (boostSmoother), keep (outputSmoother),
                  keep (mixSmoother), keep (widthSmoother) };
 
+    // The reverb's tail was built for the outgoing knobs and is heard through the new ones:
+    // the mix and the boost set the level it enters the soft clip at, the output level the
+    // level it leaves at. The reverb's units (its input divided by them, its output times
+    // them) move by the ratio of the two, so that the tail sounds on at the level it had
+    // while what goes in from now on comes out at the new level: for the linear reverb the
+    // same as scaling everything its lines hold, at no cost per change.
+    outgoing.reverbUnits = reverbUnits;
+    const float wasHeard = outgoing.mix * (1.0f + outgoing.boost) * outgoing.output;
+    const float nowHeard = mixSmoother.target * (1.0f + boostSmoother.target) * outputSmoother.target;
+    if (wasHeard > 0.0f && nowHeard > 0.0f)
+        reverbUnits = std::min (std::max (reverbUnits * (wasHeard / nowHeard), 1.0e-6f), 1.0e6f);
+
     // The outgoing sound's resonances ring on in a copy; the playing resonator goes on in the
     // units of the new output level, so that its ring is heard at the level it had. A new
     // cabinet's resonances start as if they had heard the last sound all along: built up
@@ -218,7 +230,8 @@ void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n
         const Float4 now = sumAndDriveEqualise (bands + AmpEngine::framesPerSample * i, numOut, playingDrive, driveFilters);
         const Float4 was = sumAndDriveEqualise (oldBands + AmpEngine::framesPerSample * i, numOut, fadingDrive,
                                                 outgoingDriveFilters);
-        const Float4 heard = was + Float4 (changeGain (i)) * (now - was);
+        const Float4 wasIn = was * Float4 (1.0f / outgoing.reverbUnits), nowIn = now * Float4 (1.0f / reverbUnits);
+        const Float4 heard = wasIn + Float4 (changeGain (i)) * (nowIn - wasIn);
         for (int c = 0; c < numOut; ++c)
         {
             dry[c][i] = now.lane (c);
@@ -234,13 +247,15 @@ void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n
         StereoSample now { dry[0][i], 0.0f }, was { oldDry[0][i], 0.0f };
         if (numOut > 1)
         {
-            now = mixAndWidth (now.left, dry[1][i], wet[0][i], wet[1][i], mixSmoother.next(), widthSmoother.next());
-            was = mixAndWidth (was.left, oldDry[1][i], wet[0][i], wet[1][i], outgoing.mix, outgoing.width);
+            now = mixAndWidth (now.left, dry[1][i], wet[0][i] * reverbUnits, wet[1][i] * reverbUnits,
+                               mixSmoother.next(), widthSmoother.next());
+            was = mixAndWidth (was.left, oldDry[1][i], wet[0][i] * outgoing.reverbUnits, wet[1][i] * outgoing.reverbUnits,
+                               outgoing.mix, outgoing.width);
         }
         else
         {
-            now.left = mixMono (now.left, wet[0][i], mixSmoother.next());
-            was.left = mixMono (was.left, wet[0][i], outgoing.mix);
+            now.left = mixMono (now.left, wet[0][i] * reverbUnits, mixSmoother.next());
+            was.left = mixMono (was.left, wet[0][i] * outgoing.reverbUnits, outgoing.mix);
         }
 
         if (numOut == 1)

@@ -30,7 +30,7 @@ void PDLCompressor::reset()
 {
     engine.envelope = Float4();
     sidechainFilter.reset();
-    settleFramesLeft = (int) (engine.sampleRate.getLane0() * 0.01f);
+    settleFramesLeft = settleFrames();
 }
 
 void PDLCompressor::setSampleRate (float newSampleRate)
@@ -105,6 +105,12 @@ void PDLCompressor::process (Float4* frames, int numFrames)
     const Float4 step = (target - from) / Float4 ((float) numFrames);
     if (! moving)
         engine.updateAutoMakeup();
+
+    // A lower threshold raises the make-up gain at once; the detector follows it at once too,
+    // else the sound comes out that much too loud until the attack has caught up (a preset
+    // change that keeps the compressor and turns Sustain up).
+    if (moving && _mm_movemask_ps (_mm_cmplt_ps (target.v, from.v)) != 0)
+        settleFramesLeft = std::max (settleFramesLeft, settleFrames());
 
     if (type < 0.5f)
     {

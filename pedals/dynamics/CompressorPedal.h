@@ -52,6 +52,7 @@ private:
     std::atomic<bool> fadeRestartPending { false };
 
     int settleFramesLeft = 0;   // frames the detector still attacks at once
+    int settleFrames() const noexcept { return (int) (engine.sampleRate.getLane0() * 0.01f); }
 };
 
 } // namespace quelm

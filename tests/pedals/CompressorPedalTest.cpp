@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quelm;
 using namespace quelm::test;
 
@@ -131,6 +133,27 @@ TEST (CompressorPedal, AfterAResetStartsAtTheReductionOfWhatItHears)
         for (std::size_t i = 1; i < trace.size(); ++i)
             ASSERT_LE (trace[i], settled + 0.1) << "type " << type << ", frame " << i;
         EXPECT_NEAR (trace.back(), settled, 0.1) << "type " << type;
+    }
+}
+
+TEST (CompressorPedal, AHigherSustainClampsAtOnce)
+{
+    // Sustain turned up while the instrument sounds (a preset change that keeps the pedal):
+    // the make-up gain rises with the lower threshold at once, and so must the reduction,
+    // else the sound comes out louder than before or after until the attack has caught up.
+    const double level = -10.0;
+    const double before = 0.2 * 21.6 + expectedChangeDb (level, -48.0 * 0.2);
+    const double after = 0.8 * 21.6 + expectedChangeDb (level, -48.0 * 0.8);
+    for (float type : { 0.0f, 1.0f })
+    {
+        Compressor comp (0.2f, 0.5f, type);
+        const Frames tone = nyquistFrames ((int) (0.5 * testRate), amplitudeForDb (level));
+        EXPECT_NEAR (comp.gainDbTrace (tone).back(), before, 0.05) << "type " << type;
+
+        comp.pedal.setParameter (0, 0.8f);
+        const auto trace = comp.gainDbTrace (tone);
+        EXPECT_LE (*std::max_element (trace.begin(), trace.end()), before + 0.05) << "type " << type;
+        EXPECT_NEAR (trace.back(), after, 0.05) << "type " << type;
     }
 }
 

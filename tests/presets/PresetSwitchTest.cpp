@@ -6,12 +6,16 @@
 #include "PresetTable.h"
 #include "ReferenceSignals.h"
 
+#include "engine/processor/AmpSimAudioProcessor.h"
 #include "engine/processor/FactoryPresetTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <memory>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -88,6 +92,76 @@ INSTANTIATE_TEST_SUITE_P (PresetSwitch, SoundChange, ::testing::Values (
     // the level its own pedals give.
     ChangeCase { "BoosterOutTremoloAndReverbIn", "Guitar FX", "Modern Crunch", "Guitar FX", "Surfers Surface", nullptr, false }),
     [] (const ::testing::TestParamInfo<ChangeCase>& info) { return std::string (info.param.what); });
+
+/** Plays a 0.5 s sine and 0.15 s of silence through `from` (the dry sound and the cabinet's
+    ring are gone by then, the reverb's tail rings), then 40 ms more, changing to `to` (when
+    given) after the first 20 ms: the tail's level in dB 10 to 30 ms after that moment. */
+double tailLevelAfter (const PresetRow& from, const PresetRow* to)
+{
+    constexpr int block = switchBlockSize;
+    auto processor = std::make_unique<AmpSimAudioProcessor>();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    processor->setBusesLayout (layout);
+    processor->setRateAndBufferSizeDetails (levelSampleRate, block);
+    processor->prepareToPlay (levelSampleRate, block);
+    const auto load = [&processor] (const PresetRow& row)
+    {
+        const auto bytes = presetBytes (row);
+        std::thread host ([&] { processor->restorePreset (row.category, row.position, bytes.data(), (int) bytes.size()); });
+        host.join();
+    };
+    load (from);
+
+    const auto sine = testSine (220.0, -18.0, 0.5, levelSampleRate);
+    const int noteBlocks = (int) (0.5 * levelSampleRate) / block;
+    const int changeBlock = noteBlocks + (int) (0.15 * levelSampleRate) / block + 4;
+    const int skip = (int) (0.01 * levelSampleRate), window = (int) (0.02 * levelSampleRate);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    double sum = 0.0;
+    for (int b = 0; b < changeBlock + 4; ++b)
+    {
+        if (b == changeBlock && to != nullptr)
+            load (*to);
+
+        buffer.clear();
+        if (b < noteBlocks)
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (c, i, sine[(size_t) (b * block + i)]);
+        processor->processBlock (buffer, midi);
+
+        for (int i = 0; i < block; ++i)
+        {
+            const int at = (b - changeBlock) * block + i;
+            if (at >= skip && at < skip + window)
+                for (int c = 0; c < 2; ++c)
+                    sum += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
+        }
+    }
+    return 10.0 * std::log10 (std::max (sum / (2.0 * window), 1.0e-30));
+}
+
+TEST (PresetSwitch, ReverbTailSoundsOnAtTheLevelItHad)
+{
+    // A note has ended and the ambience reverb's tail rings when a preset with another model,
+    // a higher boost and an output level almost three times as high comes in. The tail was
+    // built for the old levels: it must ring on as it would have without the change, not
+    // jump by the new ones (10 dB here).
+    PresetRow from = presetRow ("Keys FX", "Overdriven Echoes");
+    std::fill (std::begin (from.slotTypes), std::end (from.slotTypes), 0);   // the tail is the reverb's alone
+    from.hostValues[ambienceMixParameter] = 0.5f;
+    PresetRow to = from;
+    to.ampIndex = presetRow ("Keys FX", "Slick 80s").ampIndex;
+    to.hostValues[ampOutputParameter] = 0.889f;
+    to.hostValues[ampBoostParameter] = 0.8f;
+
+    const double unchanged = tailLevelAfter (from, nullptr);
+    EXPECT_GT (unchanged, -60.0);
+    EXPECT_NEAR (tailLevelAfter (from, &to), unchanged, 0.5);
+}
 
 } // namespace
 } // namespace quelm::presets
