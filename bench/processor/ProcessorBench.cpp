@@ -5,6 +5,10 @@
 //
 // Blocks: 48 kHz stereo, 256 samples. "core_percent" is the share of one core the
 // chain needs in real time (time per block ÷ 256 / 48000 s × 100).
+//
+// Change blocks: the audio block that starts a preset change does the change's one-off
+// work (priming the incoming engine, handing over the cabinet's resonances); its time
+// against the block's own duration says whether a change can make a host miss a block.
 
 #include "bench/dsp/PerFrame.h"
 #include "embedded/ResourceLookup.h"
@@ -196,5 +200,56 @@ void BM_PresetChange_AllFactoryPresets (benchmark::State& state)
     state.counters["presets"] = (double) seconds.size();
 }
 BENCHMARK (BM_PresetChange_AllFactoryPresets)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (1);
+
+/** Every factory preset in the browser's order while a note plays, in 64-sample blocks at
+    the rate given: "worst_us" and "median_us" are the slowest and the median of the blocks
+    that start a change, "block_us" a block's own duration, "steady_us" the median of the
+    blocks in between. */
+void BM_ChangeBlock_AllFactoryPresets (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    constexpr int frames = 64;
+    auto processor = std::make_unique<AmpSimAudioProcessor>();
+    processor->setRateAndBufferSizeDetails (rate, frames);
+    processor->prepareToPlay (rate, frames);
+
+    juce::AudioBuffer<float> buffer (2, frames);
+    juce::MidiBuffer midi;
+    long long played = 0;
+    const auto play = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < frames; ++i)
+                buffer.setSample (c, i, (float) (0.3 * std::sin (2.0 * M_PI * 220.0 * (double) (played + i) / rate)));
+        played += frames;
+        const auto start = std::chrono::steady_clock::now();
+        processor->processBlock (buffer, midi);
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    };
+
+    std::vector<double> changes, steady;
+    for (auto _ : state)
+    {
+        changes.clear();
+        steady.clear();
+        for (int category = 0; category < quelm::numPresetCategories; ++category)
+            for (int index = 0; index < quelm::presetCounts[category]; ++index)
+            {
+                processor->loadFactoryPreset (category, index);
+                changes.push_back (play());
+                for (int b = 0; b < 16; ++b)
+                    steady.push_back (play());
+            }
+        state.SetIterationTime (std::accumulate (changes.begin(), changes.end(), 0.0));
+    }
+
+    std::sort (changes.begin(), changes.end());
+    std::sort (steady.begin(), steady.end());
+    state.counters["worst_us"] = changes.back() * 1e6;
+    state.counters["median_us"] = changes[changes.size() / 2] * 1e6;
+    state.counters["steady_us"] = steady[steady.size() / 2] * 1e6;
+    state.counters["block_us"] = frames / rate * 1e6;
+}
+BENCHMARK (BM_ChangeBlock_AllFactoryPresets)->Arg (48000)->Arg (192000)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (1);
 
 } // namespace
