@@ -219,9 +219,6 @@ void AmpSimAudioProcessorEditor::pedalsRearranged()
 //==============================================================================
 void AmpSimAudioProcessorEditor::refreshFromProcessor()
 {
-    if (processor == nullptr)
-        return;
-
     for (auto* widget : registeredWidgets)
         widget->syncFromCallback (false);
 

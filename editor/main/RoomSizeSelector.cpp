@@ -28,8 +28,8 @@ void RoomSizeSelector::setup (int newPressedOption, int newOptionCount, int inde
 int RoomSizeSelector::optionForValue (float value)
 {
     // The room the processor plays, so that automation between the selector's own
-    // choices shows the room that sounds. A value outside 0..1 reads as the nearer end.
-    return ambienceRoomSizeFromKnob (value > 0.0f ? std::min (value, 1.0f) : 0.0f);
+    // choices shows the room that sounds.
+    return ambienceRoomSizeFromKnob (value);
 }
 
 int RoomSizeSelector::optionAt (juce::Point<float> p) const

@@ -187,9 +187,6 @@ public:
         ended since the reader's last call; -100 where no block has ended since. */
     std::array<float, 4> getMeterLevels (MeterReader& reader, int& numInputs, int& numOutputs);
 
-    /** The same through the processor's own reader (one caller at a time). */
-    std::array<float, 4> getMeterLevels (int& numInputs, int& numOutputs);
-
     //==============================================================================
     // The host parameter at index 0..39 (null outside).
     juce::AudioParameterFloat* getHostParameter (int index) const noexcept;
@@ -410,7 +407,6 @@ private:
 
     std::atomic<std::uint64_t> restoreSerial { 0 };   // restores the open editors must show
     EditorLinks editorLinks;
-    MeterReader ownMeterReader;                      // getMeterLevels without a reader of its own
 
     // The preset selection: category in bits 0-31, index in 32-62, modified in bit 63.
     std::atomic<std::uint64_t> presetWord { 0 };

@@ -367,9 +367,4 @@ std::array<float, 4> AmpSimAudioProcessor::getMeterLevels (MeterReader& reader, 
              outputEnded ? db (out.getLane0()) : -100.0f, outputEnded ? db (out.getLane1()) : -100.0f };
 }
 
-std::array<float, 4> AmpSimAudioProcessor::getMeterLevels (int& numInputs, int& numOutputs)
-{
-    return getMeterLevels (ownMeterReader, numInputs, numOutputs);
-}
-
 } // namespace quelm

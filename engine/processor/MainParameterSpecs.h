@@ -45,7 +45,12 @@ inline float ampGainFromKnob (float value) noexcept { return std::pow (value, 3.
 inline float ampOutputFromKnob (float value) noexcept { return value * 2.0f; }
 
 /** The ambience room size (0, 1 or 2) of a room-size knob value in 0..1: 2/7 and 4/7
-    split it. The processor plays it and the room-size selector shows it. */
-inline int ambienceRoomSizeFromKnob (float value) noexcept { return std::min ((int) (value * 3.5f), 2); }
+    split it. The processor plays it and the room-size selector shows it. A value outside
+    0..1 reads as the nearer end, NaN as the small room. */
+inline int ambienceRoomSizeFromKnob (float value) noexcept
+{
+    const float v = value > 0.0f ? std::min (value, 1.0f) : 0.0f;
+    return std::min ((int) (v * 3.5f), 2);
+}
 
 } // namespace quelm

@@ -117,19 +117,12 @@ struct Vst2Arrangement
 // that lists programs does: the list of the root unit, then each program's name.
 std::vector<juce::String> vst3ProgramNames (juce::AudioPluginInstance& plugin)
 {
-    struct Finder : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    };
-
-    Finder finder;
-    plugin.getExtensions (finder);
+    auto* component = vst3Component (plugin);
 
     std::vector<juce::String> names;
     Steinberg::Vst::IUnitInfo* units = nullptr;
-    if (finder.component == nullptr
-        || finder.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk)
+    if (component == nullptr
+        || component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk)
         return names;
 
     Steinberg::Vst::UnitInfo root {};

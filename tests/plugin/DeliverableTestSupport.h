@@ -4,6 +4,8 @@
 
 #include "tools/host/PluginHosting.h"
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,6 +75,20 @@ protected:
 
     quelm::host::LoadedPlugin loaded;
 };
+
+/** The component interface of a hosted VST3 plug-in (null for other formats). */
+inline Steinberg::Vst::IComponent* vst3Component (juce::AudioPluginInstance& plugin)
+{
+    struct Finder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    Finder finder;
+    plugin.getExtensions (finder);
+    return finder.component;
+}
 
 /** The test name of a parameter with a label. */
 struct LabelName

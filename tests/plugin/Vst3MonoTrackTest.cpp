@@ -21,19 +21,6 @@ namespace
 using namespace quelm::test;
 using namespace Steinberg;
 
-Vst::IComponent* vst3Component (juce::AudioPluginInstance& plugin)
-{
-    struct Finder : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Vst::IComponent* component = nullptr;
-    };
-
-    Finder finder;
-    plugin.getExtensions (finder);
-    return finder.component;
-}
-
 /** Two channels of one bus, as the host hands them over. */
 struct HostBus
 {

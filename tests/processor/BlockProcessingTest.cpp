@@ -51,6 +51,7 @@ TEST (BlockProcessing, StereoAndMonoPathsGiveFiniteSound)
 TEST (BlockProcessing, MonoToMonoRunsTheLeftPathOnly)
 {
     auto processor = makePreparedProcessor (1, 1);
+    auto meters = processor->makeMeterReader();
     const float widthBefore = processor->widthSmoother.current;
     setHostValue (*processor, cabinetStereoParameter, 0.1f);
 
@@ -67,7 +68,7 @@ TEST (BlockProcessing, MonoToMonoRunsTheLeftPathOnly)
     EXPECT_EQ (newest.getLane1(), newest.getLane0());
 
     int numIn = 0, numOut = 0;
-    const auto levels = processor->getMeterLevels (numIn, numOut);
+    const auto levels = processor->getMeterLevels (meters, numIn, numOut);
     EXPECT_EQ (numIn, 1);
     EXPECT_EQ (numOut, 1);
     EXPECT_GT (levels[2], -100.0f);
@@ -182,13 +183,14 @@ TEST (BlockProcessing, BoostTriplesBeforeTheSoftClip)
 TEST (BlockProcessing, MetersHandOverPeaksOncePerBlock)
 {
     auto processor = makePreparedProcessor();
+    auto meters = processor->makeMeterReader();
     setHostValue (*processor, ampGainParameter, 0.5f);   // input gain 0.5³ × 8 = 1
     processor->prepareToPlay (testSampleRate, testBlockSize);
     juce::MidiBuffer midi;
     int numIn = 0, numOut = 0;
 
     // Nothing has ended yet.
-    EXPECT_EQ (processor->getMeterLevels (numIn, numOut), (std::array<float, 4> { -100.0f, -100.0f, -100.0f, -100.0f }));
+    EXPECT_EQ (processor->getMeterLevels (meters, numIn, numOut), (std::array<float, 4> { -100.0f, -100.0f, -100.0f, -100.0f }));
     EXPECT_EQ (numIn, 2);
     EXPECT_EQ (numOut, 2);
 
@@ -202,19 +204,19 @@ TEST (BlockProcessing, MetersHandOverPeaksOncePerBlock)
     juce::AudioBuffer<float> empty (2, 0);
     processor->processBlock (empty, midi);
 
-    auto levels = processor->getMeterLevels (numIn, numOut);
+    auto levels = processor->getMeterLevels (meters, numIn, numOut);
     EXPECT_FLOAT_EQ (levels[0], 20.0f * std::log10 (0.25f));
     EXPECT_FLOAT_EQ (levels[1], 20.0f * std::log10 (0.5f));
     EXPECT_GT (levels[2], -100.0f);
 
     // No block in between: nothing to hand over.
-    EXPECT_EQ (processor->getMeterLevels (numIn, numOut), (std::array<float, 4> { -100.0f, -100.0f, -100.0f, -100.0f }));
+    EXPECT_EQ (processor->getMeterLevels (meters, numIn, numOut), (std::array<float, 4> { -100.0f, -100.0f, -100.0f, -100.0f }));
 
     // The taken peaks are gone: the next block starts afresh.
     buffer.clear();
     buffer.setSample (0, 5, 0.125f);
     processor->processBlock (buffer, midi);
-    levels = processor->getMeterLevels (numIn, numOut);
+    levels = processor->getMeterLevels (meters, numIn, numOut);
     EXPECT_FLOAT_EQ (levels[0], 20.0f * std::log10 (0.125f));
     EXPECT_NEAR (levels[1], -100.0f, 1.0e-3f);
 }

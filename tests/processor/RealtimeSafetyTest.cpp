@@ -94,6 +94,7 @@ TEST_F (RealtimeSafety, EveryPedalOnTheBoardAllocatesAndLocksNothing)
 TEST_F (RealtimeSafety, ChangesMadeBetweenBlocksAreTakenOverWithoutAllocating)
 {
     auto processor = makePreparedProcessor();
+    auto meters = processor->makeMeterReader();
     juce::AudioBuffer<float> buffer (2, testBlockSize);
     long long position = 0;
     processRealtime (*processor, buffer, 4, position);
@@ -117,7 +118,7 @@ TEST_F (RealtimeSafety, ChangesMadeBetweenBlocksAreTakenOverWithoutAllocating)
     processRealtime (*processor, buffer, 3, position);
 
     int numIn = 0, numOut = 0;
-    const auto levels = processor->getMeterLevels (numIn, numOut);
+    const auto levels = processor->getMeterLevels (meters, numIn, numOut);
     EXPECT_GT (levels[2], -100.0f);
 }
 

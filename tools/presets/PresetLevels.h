@@ -30,9 +30,9 @@ struct PresetOutput
     std::vector<float> left, right;
 };
 
-/** One plug-in processor, prepared at 48 kHz with a stereo input and output, that
-    plays preset after preset: building a processor costs more than rendering a few
-    seconds through it. Use one meter per thread. */
+/** One plug-in processor, prepared at 48 kHz with a stereo input and output. The tools
+    use a meter per preset, so that nothing of one preset's sound carries into the next
+    one's figures; a meter belongs to one thread. */
 class PresetLevelMeter
 {
 public:
