@@ -3,6 +3,8 @@
 // which always add up to 1, move along a raised cosine.
 #pragma once
 
+#include "Float4.h"
+
 #include <cmath>
 
 namespace quelm
@@ -30,6 +32,17 @@ struct Crossfade
     {
         const double t = (double) (position + 1) / (double) length;
         return (float) (0.5 - 0.5 * std::cos (3.14159265358979323846 * t));
+    }
+
+    /** Frames position .. position + n - 1 of a fade: incoming becomes the blend of the
+        outgoing and the incoming sound, frame by frame. */
+    static void blend (Float4* incoming, const Float4* outgoing, int n, int position, int length) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const Float4 g (incomingGain (position + i, length));
+            incoming[i] = outgoing[i] + g * (incoming[i] - outgoing[i]);
+        }
     }
 };
 

@@ -356,12 +356,7 @@ void PedalBoard::playCarriedFade (int slot, SlotSound& sound, Float4* frames, in
 
 void PedalBoard::joinSounds (Float4* frames, ChainChange& change) noexcept
 {
-    const Float4* const outgoing = outgoingFrames.get();
-    for (int i = 0; i < change.frames; ++i)
-    {
-        const Float4 g (Crossfade::incomingGain (change.position + i, change.length));
-        frames[i] = outgoing[i] + g * (frames[i] - outgoing[i]);
-    }
+    Crossfade::blend (frames, outgoingFrames.get(), change.frames, change.position, change.length);
     change.differs = false;
 }
 
@@ -414,11 +409,7 @@ void PedalBoard::playSlot (int slot, SlotSound& sound, Float4* frames, int numFr
 
     if (faded > 0)
     {
-        for (int i = 0; i < faded; ++i)
-        {
-            const Float4 g (Crossfade::incomingGain (sound.fadePosition + i, sound.fadeLength));
-            frames[i] = outgoing[i] + g * (frames[i] - outgoing[i]);
-        }
+        Crossfade::blend (frames, outgoing, faded, sound.fadePosition, sound.fadeLength);
 
         sound.fadePosition += faded;
         if (sound.fadePosition >= sound.fadeLength)
