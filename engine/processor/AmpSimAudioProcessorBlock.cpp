@@ -134,18 +134,19 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     const int faded = changeLeft > 0 ? std::min (n, changeLeft) : 0;
     const bool twoEngines = faded > 0 && fadingEngine != noEngine;
     if (twoEngines)
+    {
         pedalBoard.processInChange (frames, n, fadeLength - changeLeft, fadeLength);
+
+        // A model to prime only comes with a change of engine (adoptOfferedEngine), so it
+        // is primed here, in the change's first chunk, once the board has played it.
+        if (engineToPrime != noEngine)
+        {
+            primeIncomingEngine (frames, pedalBoard.getOutgoingFrames(), faded);
+            engineToPrime = noEngine;
+        }
+    }
     else
         pedalBoard.process (frames, n);
-
-    if (engineToPrime != noEngine)
-    {
-        if (twoEngines)
-            primeIncomingEngine (frames, pedalBoard.getOutgoingFrames(), faded);
-        else
-            primeEngine (engineToPrime, 1.0f);
-        engineToPrime = noEngine;
-    }
 
     for (int i = 0; i < n; ++i)
         left[i] = frames[i].getLane0();
