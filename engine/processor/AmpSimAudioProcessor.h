@@ -321,8 +321,8 @@ private:
         chunk inside a change: two paths, crossfaded. */
     void playChange (float* const* channels, int numOut, int numSamples) noexcept;
 
-    /** One output frame of both output stages, crossfaded. */
-    StereoSample outputStagesDuringChange (StereoSample now, StereoSample was, int i) noexcept;
+    /** One output frame of both output stages, crossfaded at the incoming sound's gain. */
+    StereoSample outputStagesDuringChange (StereoSample now, StereoSample was, float incoming) noexcept;
 
     /** What turns a resonance heard at output level `from` into one at level `to`. */
     static float resonanceScaleFor (float from, float to) noexcept;
@@ -393,6 +393,7 @@ private:
     AlignedArray<float> fadeInput[2];                // the outgoing path's input (or a priming engine's)
     AlignedArray<Float4> fadeBands;                  // its engine's output
     AlignedArray<float> fadeDry[2];                  // its dry signal
+    AlignedArray<float> fadeGains;                   // changeGain of each frame of the chunk
     AlignedArray<float> inputHistory[2];             // the last frames before the input gain (a ring)
     int historyWrite = 0, historyFrames = 0, historyChannels = 0;
 
