@@ -341,9 +341,7 @@ private:
 
     /** The ambience reverb on the wet buffers, or its rest while nothing of it is heard
         (outgoingMix: the mix of the sound fading out of a change, 0 outside one). */
-    bool runAmbience (float* const* wet, int numOut, int numSamples, float outgoingMix = 0.0f) noexcept;
-
-    static void scaleWet (float* const* wet, int numOut, int numSamples, float factor) noexcept;
+    void runAmbience (float* const* wet, int numOut, int numSamples, float outgoingMix = 0.0f) noexcept;
 
     /** Brings every open editor up to date after a restore that reached the pedal types:
         at once on the message thread, else at each editor's next timer tick, so that no
