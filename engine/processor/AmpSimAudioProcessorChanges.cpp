@@ -88,8 +88,7 @@ void AmpSimAudioProcessor::beginChange (const ToneControls& tone) noexcept
     const Float4 frequenciesBefore = resonator.frequencies, gainsBefore = resonator.outputGains;
     if (newCabinet)
         cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, fadeLength);
-    const auto same = [] (Float4 a, Float4 b) { return _mm_movemask_ps (_mm_cmpeq_ps (a.v, b.v)) == 0xf; };
-    if (same (resonator.frequencies, frequenciesBefore) && same (resonator.outputGains, gainsBefore))
+    if (simdAllEqual (resonator.frequencies.v, frequenciesBefore.v) && simdAllEqual (resonator.outputGains.v, gainsBefore.v))
         resonator.scaleHistory (resonanceScale);
     else
         primeResonator (resonanceScale);
