@@ -97,8 +97,11 @@ inline SimdVec simdHorizontalSum (SimdVec x)
 
 inline SimdVec simdHorizontalSumSplat (SimdVec x) { return simdSplatLane0 (simdHorizontalSum (x)); }
 
+/** True when every lane of a equals the same lane of b (-0 equals 0, NaN equals nothing). */
+inline bool simdAllEqual (SimdVec a, SimdVec b) { return _mm_movemask_ps (_mm_cmpeq_ps (a, b)) == 0xf; }
+
 /** True when every lane equals 0 (-0 counts, NaN does not). */
-inline bool simdIsZero (SimdVec x) { return _mm_movemask_ps (_mm_cmpeq_ps (x, _mm_setzero_ps())) == 0xf; }
+inline bool simdIsZero (SimdVec x) { return simdAllEqual (x, _mm_setzero_ps()); }
 
 inline SimdVec simdSelect (SimdVec mask, SimdVec ifTrue, SimdVec ifFalse)
 {

@@ -44,6 +44,28 @@ struct SimdDelayLine
     /** clear without zeroing the frames: for an owner that zeroed them itself. */
     void restart() noexcept;
 
+    /** Calls visit (Float4* first, int frames) for the newest count frames behind the write
+        position (count held to 0 .. size), oldest first: at most two contiguous spans, the
+        second when they wrap round the end of the ring. */
+    template <typename Visit>
+    void visitNewest (int count, Visit&& visit) const noexcept
+    {
+        if (ring == nullptr || count <= 0)
+            return;
+        if (count > size)
+            count = size;
+
+        const int wrapped = count - writeIndex;   // frames at the end of the ring
+        if (wrapped > 0)
+        {
+            visit (ring + size - wrapped, wrapped);
+            if (writeIndex > 0)
+                visit (ring, writeIndex);
+        }
+        else
+            visit (ring + writeIndex - count, count);
+    }
+
     /** A delay the line can give: 0 where d <= 0 (and for a NaN lane), size - 1 where d
         is that or more. */
     Float4 delayHeldInside (Float4 d) const noexcept { return Float4::min (Float4::max (d, Float4()), sizeF - Float4 (1.0f)); }

@@ -198,7 +198,7 @@ void AmbienceReverb::switchPreDelay() noexcept
     // Fading between two equal taps changes nothing, except at delay 0, where the taps would
     // read the oldest frame for the length of the fade.
     const bool unchanged = preDelay.fadeCountdown <= 0
-                        && _mm_movemask_ps (_mm_cmpeq_ps (d, preDelay.tapDelay[preDelay.activeTap])) == 0xf;
+                        && simdAllEqual (d.v, preDelay.tapDelay[preDelay.activeTap].v);
     if (! unchanged)
         preDelay.crossfadeToDelay (d);
 }

@@ -49,8 +49,8 @@ void CabinetResonator::copyStateFrom (const CabinetResonator& other) noexcept
     line.writeIndex = 0;
     line.setDelay (Float4::min (other.line.delay, Float4 ((float) (line.size - 2))));
     const int frames = std::min (reach(), other.line.size);
-    for (int k = 1; k <= frames; ++k)
-        line.ring[line.size - k] = other.line.ring[(other.line.writeIndex - k + other.line.size) % other.line.size];
+    Float4* to = line.ring + line.size - frames;
+    other.line.visitNewest (frames, [&to] (const Float4* from, int n) { to = std::copy (from, from + n, to); });
     line.setDelay (line.delay);
 }
 
@@ -60,9 +60,7 @@ void CabinetResonator::silence() noexcept
     if (line.ring == nullptr)
         return;
 
-    const int silenced = reach();
-    for (int k = 1; k <= silenced; ++k)
-        line.ring[(line.writeIndex - k + line.size) % line.size] = Float4();
+    line.visitNewest (reach(), [] (Float4* frames, int n) { std::fill (frames, frames + n, Float4()); });
     line.lastOutput = Float4();
     line.setDelay (line.delay);
 }
@@ -112,12 +110,11 @@ void CabinetResonator::scaleHistory (float k) noexcept
     line.previousRead = line.previousRead * factor;
     line.lastOutput = line.lastOutput * factor;
 
-    const int frames = reach();
-    for (int k2 = 1; k2 <= frames; ++k2)
+    line.visitNewest (reach(), [factor] (Float4* frames, int n)
     {
-        Float4& frame = line.ring[(line.writeIndex - k2 + line.size) % line.size];
-        frame = frame * factor;
-    }
+        for (int i = 0; i < n; ++i)
+            frames[i] = frames[i] * factor;
+    });
 }
 
 void CabinetResonator::reset() noexcept

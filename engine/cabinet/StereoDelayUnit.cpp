@@ -154,11 +154,11 @@ void StereoDelayUnit::copyStateFrom (const StereoDelayUnit& other) noexcept
     const Float4 longest = Float4::max (Float4::max (tapDelay[0], tapDelay[1]), Float4());
     const float reach = std::max (std::max (longest.getLane0(), longest.getLane1()), std::max (longest.getLane2(), longest.getLane3()));
     const int frames = std::min (line.size, (int) reach + 3);
-    for (int k = 1; k <= frames; ++k)
+    line.visitNewest (frames, [this, &other] (Float4* to, int n)
     {
-        const int i = (line.writeIndex - k + line.size) % line.size;
-        line.ring[i] = other.line.ring[i];
-    }
+        const Float4* const from = other.line.ring + (to - line.ring);
+        std::copy (from, from + n, to);
+    });
 }
 
 void StereoDelayUnit::process (const Float4* in, std::ptrdiff_t inStride, Float4* out, int numSamples) noexcept

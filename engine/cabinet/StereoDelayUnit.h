@@ -118,8 +118,7 @@ private:
     /** Gain 0 on the other tap and 1 on the active one in every lane: the other tap adds exactly nothing. */
     static bool gainsSettled (Float4 other, Float4 active) noexcept
     {
-        return _mm_movemask_ps (_mm_cmpeq_ps (other.v, _mm_setzero_ps())) == 0xf
-            && _mm_movemask_ps (_mm_cmpeq_ps (active.v, _mm_set1_ps (1.0f))) == 0xf;
+        return simdIsZero (other.v) && simdAllEqual (active.v, _mm_set1_ps (1.0f));
     }
 
     /** Per lane: (1 - fraction) x[t - D] + fraction x[t - D - 1], D = trunc (delay), the

@@ -6,14 +6,6 @@
 namespace quelm
 {
 
-namespace
-{
-    bool sameValues (Float4 a, Float4 b) noexcept
-    {
-        return _mm_movemask_ps (_mm_cmpeq_ps (a.v, b.v)) == 0xf;
-    }
-}
-
 EQProcessor::EQProcessor()
     : parameters (makeAlignedArray<float> (numParameters))
 {
@@ -127,7 +119,7 @@ void EQProcessor::process (float* const* channels, int numChannels, int numSampl
         // The designs are pure functions of these values: redesign only when one moved.
         bool unchanged = designed;
         for (int i = 0; i < numDesignInputs && unchanged; ++i)
-            unchanged = sameValues (inputs[i], designedInputs[i]);
+            unchanged = simdAllEqual (inputs[i].v, designedInputs[i].v);
 
         if (! unchanged)
         {

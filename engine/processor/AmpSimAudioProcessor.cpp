@@ -52,6 +52,7 @@ AmpSimAudioProcessor::AmpSimAudioProcessor()
         fadeDry[c] = allocateOrThrow<float> (Crossfade::maxFrames);
         inputHistory[c] = allocateOrThrow<float> (Crossfade::maxFrames);
     }
+    fadeGains = allocateOrThrow<float> (Crossfade::maxFrames);
     fadeBands = makeAlignedArray<Float4> ((std::size_t) Crossfade::maxFrames * AmpEngine::framesPerSample, 64);
     if (fadeBands == nullptr)
         throw std::bad_alloc();

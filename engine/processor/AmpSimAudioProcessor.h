@@ -318,8 +318,8 @@ private:
         chunk inside a change: two paths, crossfaded. */
     void playChange (float* const* channels, int numOut, int numSamples) noexcept;
 
-    /** One output frame of both output stages, crossfaded. */
-    StereoSample outputStagesDuringChange (StereoSample now, StereoSample was, int i) noexcept;
+    /** One output frame of both output stages, crossfaded at the incoming sound's gain. */
+    StereoSample outputStagesDuringChange (StereoSample now, StereoSample was, float incoming) noexcept;
 
     /** What turns a resonance heard at output level `from` into one at level `to`. */
     static float resonanceScaleFor (float from, float to) noexcept;
@@ -338,9 +338,7 @@ private:
 
     /** The ambience reverb on the wet buffers, or its rest while nothing of it is heard
         (outgoingMix: the mix of the sound fading out of a change, 0 outside one). */
-    bool runAmbience (float* const* wet, int numOut, int numSamples, float outgoingMix = 0.0f) noexcept;
-
-    static void scaleWet (float* const* wet, int numOut, int numSamples, float factor) noexcept;
+    void runAmbience (float* const* wet, int numOut, int numSamples, float outgoingMix = 0.0f) noexcept;
 
     /** Brings every open editor up to date after a restore that reached the pedal types:
         at once on the message thread, else at each editor's next timer tick, so that no
@@ -390,6 +388,7 @@ private:
     AlignedArray<float> fadeInput[2];                // the outgoing path's input (or a priming engine's)
     AlignedArray<Float4> fadeBands;                  // its engine's output
     AlignedArray<float> fadeDry[2];                  // its dry signal
+    AlignedArray<float> fadeGains;                   // changeGain of each frame of the chunk
     AlignedArray<float> inputHistory[2];             // the last frames before the input gain (a ring)
     int historyWrite = 0, historyFrames = 0, historyChannels = 0;
 

@@ -134,18 +134,19 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     const int faded = changeLeft > 0 ? std::min (n, changeLeft) : 0;
     const bool twoEngines = faded > 0 && fadingEngine != noEngine;
     if (twoEngines)
+    {
         pedalBoard.processInChange (frames, n, fadeLength - changeLeft, fadeLength);
+
+        // A model to prime only comes with a change of engine (adoptOfferedEngine), so it
+        // is primed here, in the change's first chunk, once the board has played it.
+        if (engineToPrime != noEngine)
+        {
+            primeIncomingEngine (frames, pedalBoard.getOutgoingFrames(), faded);
+            engineToPrime = noEngine;
+        }
+    }
     else
         pedalBoard.process (frames, n);
-
-    if (engineToPrime != noEngine)
-    {
-        if (twoEngines)
-            primeIncomingEngine (frames, pedalBoard.getOutgoingFrames(), faded);
-        else
-            primeEngine (engineToPrime, 1.0f);
-        engineToPrime = noEngine;
-    }
 
     for (int i = 0; i < n; ++i)
         left[i] = frames[i].getLane0();
@@ -211,22 +212,26 @@ void AmpSimAudioProcessor::playAmplifier (float* const* channels, int numOut, in
     float* const wetLeft = wetBuffers[0].get();
     float* const wetRight = wetBuffers[1].get();
 
+    // The reverb plays in units of its own (see beginChange): its input goes in divided by
+    // them, its output comes back times them (read after the ambience ran: a rest sets them
+    // to 1, and the wet buffers then hold its input).
+    const Float4 intoReverb (1.0f / reverbUnits);
     for (int i = 0; i < n; ++i)
     {
         const Float4 v = sumAndDriveEqualise (bands + AmpEngine::framesPerSample * i, numOut, playingDrive, driveFilters);
-        dryLeft[i] = wetLeft[i] = v.getLane0();
+        const Float4 heard = v * intoReverb;
+        dryLeft[i] = v.getLane0();
+        wetLeft[i] = heard.getLane0();
         if (numOut > 1)
-            dryRight[i] = wetRight[i] = v.getLane1();
+        {
+            dryRight[i] = v.getLane1();
+            wetRight[i] = heard.getLane1();
+        }
     }
 
-    // The reverb plays in units of its own (see beginChange): its input in them, its output
-    // back in the playing path's.
-    float* wet[2] = { wetLeft, wetRight };
-    const bool scaled = reverbUnits != 1.0f;
-    if (scaled)
-        scaleWet (wet, numOut, n, 1.0f / reverbUnits);
-    if (runAmbience (wet, numOut, n) && scaled)
-        scaleWet (wet, numOut, n, reverbUnits);
+    float* const wet[2] = { wetLeft, wetRight };
+    runAmbience (wet, numOut, n);
+    const float fromReverb = reverbUnits;
 
     ParamSmoother mix = mixSmoother;
     if (numOut > 1)
@@ -236,7 +241,7 @@ void AmpSimAudioProcessor::playAmplifier (float* const* channels, int numOut, in
         {
             const float m = mix.next();
             const float w = width.next();
-            const StereoSample mixed = mixAndWidth (dryLeft[i], dryRight[i], wetLeft[i], wetRight[i], m, w);
+            const StereoSample mixed = mixAndWidth (dryLeft[i], dryRight[i], wetLeft[i] * fromReverb, wetRight[i] * fromReverb, m, w);
             dryLeft[i] = mixed.left;
             dryRight[i] = mixed.right;
         }
@@ -246,7 +251,7 @@ void AmpSimAudioProcessor::playAmplifier (float* const* channels, int numOut, in
     {
         // One channel: no width, and the width smoother stays where it is.
         for (int i = 0; i < n; ++i)
-            dryLeft[i] = mixMono (dryLeft[i], wetLeft[i], mix.next());
+            dryLeft[i] = mixMono (dryLeft[i], wetLeft[i] * fromReverb, mix.next());
     }
     mixSmoother = mix;
 
@@ -262,7 +267,7 @@ Float4 AmpSimAudioProcessor::sumAndDriveEqualise (const Float4* e, int numOut, b
     return drive ? filters[2].process (filters[1].process (filters[0].process (v))) : v;
 }
 
-bool AmpSimAudioProcessor::runAmbience (float* const* wet, int numOut, int n, float outgoingMix) noexcept
+void AmpSimAudioProcessor::runAmbience (float* const* wet, int numOut, int n, float outgoingMix) noexcept
 {
     // While the mix is 0 and stays there, nothing of the reverb is heard: it rests instead
     // (the mix then takes the dry signal, which the wet buffers still hold), and clears its
@@ -272,18 +277,10 @@ bool AmpSimAudioProcessor::runAmbience (float* const* wet, int numOut, int n, fl
     {
         ambience.rest (n);
         reverbUnits = 1.0f;   // nothing plays through the lines again before they are clear
-        return false;
+        return;
     }
 
     ambience.process (wet, n, numOut);
-    return true;
-}
-
-void AmpSimAudioProcessor::scaleWet (float* const* wet, int numOut, int n, float factor) noexcept
-{
-    for (int c = 0; c < numOut; ++c)
-        for (int i = 0; i < n; ++i)
-            wet[c][i] *= factor;
 }
 
 void AmpSimAudioProcessor::writeOutputStage (float* const* channels, int numOut, int n) noexcept

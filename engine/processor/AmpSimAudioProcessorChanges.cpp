@@ -88,8 +88,7 @@ void AmpSimAudioProcessor::beginChange (const ToneControls& tone) noexcept
     const Float4 frequenciesBefore = resonator.frequencies, gainsBefore = resonator.outputGains;
     if (newCabinet)
         cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, fadeLength);
-    const auto same = [] (Float4 a, Float4 b) { return _mm_movemask_ps (_mm_cmpeq_ps (a.v, b.v)) == 0xf; };
-    if (same (resonator.frequencies, frequenciesBefore) && same (resonator.outputGains, gainsBefore))
+    if (simdAllEqual (resonator.frequencies.v, frequenciesBefore.v) && simdAllEqual (resonator.outputGains.v, gainsBefore.v))
         resonator.scaleHistory (resonanceScale);
     else
         primeResonator (resonanceScale);
@@ -225,13 +224,18 @@ void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n
     float* const oldDry[2] = { fadeDry[0].get(), fadeDry[1].get() };
     float* const wet[2] = { wetBuffers[0].get(), wetBuffers[1].get() };
 
+    // The crossfade's gains, once per frame for both of its uses (a cosine each).
+    float* const gains = fadeGains.get();
+    for (int i = 0; i < n; ++i)
+        gains[i] = changeGain (i);
+
     for (int i = 0; i < n; ++i)
     {
         const Float4 now = sumAndDriveEqualise (bands + AmpEngine::framesPerSample * i, numOut, playingDrive, driveFilters);
         const Float4 was = sumAndDriveEqualise (oldBands + AmpEngine::framesPerSample * i, numOut, fadingDrive,
                                                 outgoingDriveFilters);
         const Float4 wasIn = was * Float4 (1.0f / outgoing.reverbUnits), nowIn = now * Float4 (1.0f / reverbUnits);
-        const Float4 heard = wasIn + Float4 (changeGain (i)) * (nowIn - wasIn);
+        const Float4 heard = wasIn + Float4 (gains[i]) * (nowIn - wasIn);
         for (int c = 0; c < numOut; ++c)
         {
             dry[c][i] = now.lane (c);
@@ -261,7 +265,7 @@ void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n
         if (numOut == 1)
             now.right = now.left, was.right = was.left;
 
-        const StereoSample out = outputStagesDuringChange (now, was, i);
+        const StereoSample out = outputStagesDuringChange (now, was, gains[i]);
         writeOutputFrame (channels, numOut, i, out.left, numOut > 1 ? out.right : 0.0f);
     }
 
@@ -275,11 +279,11 @@ void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n
     }
 }
 
-StereoSample AmpSimAudioProcessor::outputStagesDuringChange (StereoSample now, StereoSample was, int i) noexcept
+StereoSample AmpSimAudioProcessor::outputStagesDuringChange (StereoSample now, StereoSample was, float incoming) noexcept
 {
     const float b = boostSmoother.next();
     const float o = outputSmoother.next();
-    const Float4 g (changeGain (i));
+    const Float4 g (incoming);
 
     const Float4 fromOld = outgoingCabinetFilters.process (boostAndSoftClip (Float4 (was.left, was.right, was.left, was.right),
                                                                              outgoing.boost));

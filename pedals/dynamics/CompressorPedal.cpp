@@ -100,7 +100,7 @@ void PDLCompressor::process (Float4* frames, int numFrames)
 
     // A new Sustain moves the threshold, and with it the make-up gain, across the block.
     const Float4 target = thresholdFor (sustain);
-    const bool moving = _mm_movemask_ps (_mm_cmpeq_ps (target.v, engine.threshold.v)) != 0xf;
+    const bool moving = ! simdAllEqual (target.v, engine.threshold.v);
     const Float4 from = engine.threshold;
     const Float4 step = (target - from) / Float4 ((float) numFrames);
     if (! moving)

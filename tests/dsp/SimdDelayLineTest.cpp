@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace quelm;
 
@@ -161,5 +163,45 @@ TEST (SimdDelayLine, TooLongDelaysAreHeldInsideTheLine)
             ASSERT_EQ (out.lane (0), inputAt (t - (size - 1), 0)) << c.name << " tick " << t;
             ASSERT_EQ (out.lane (1), inputAt (t - 3, 1)) << c.name << " tick " << t;
         }
+    }
+}
+
+// The newest frames behind the write position, oldest first, in at most two spans: with and
+// without a wrap, at the ring's edges, and with counts beyond the ring or below 1.
+TEST (SimdDelayLine, VisitsTheNewestFramesOldestFirst)
+{
+    constexpr int size = 8;
+    const struct
+    {
+        int writeIndex, count, spans;
+    } cases[] = {
+        { 5, 3, 1 }, { 5, 5, 1 }, { 5, 6, 2 }, { 0, 3, 1 }, { 0, 8, 1 },
+        { 3, 8, 2 }, { 7, 1, 1 }, { 2, 20, 2 }, { 4, 0, 0 }, { 4, -2, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SimdDelayLine line;
+        line.resize (size);
+        line.writeIndex = c.writeIndex;
+        for (int i = 0; i < size; ++i)
+            line.ring[i] = Float4 ((float) i);
+
+        std::vector<int> visited;
+        int spans = 0;
+        line.visitNewest (c.count, [&] (Float4* first, int frames)
+        {
+            ASSERT_GT (frames, 0);
+            ++spans;
+            for (int i = 0; i < frames; ++i)
+                visited.push_back ((int) first[i].getLane0());
+        });
+
+        std::vector<int> expected;
+        const int count = std::max (0, std::min (c.count, size));
+        for (int k = count; k >= 1; --k)
+            expected.push_back ((c.writeIndex - k + size) % size);
+        EXPECT_EQ (visited, expected) << "write index " << c.writeIndex << ", count " << c.count;
+        EXPECT_EQ (spans, c.spans) << "write index " << c.writeIndex << ", count " << c.count;
     }
 }
