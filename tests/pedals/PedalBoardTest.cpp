@@ -429,3 +429,39 @@ TEST (PedalBoardChanges, ASlotThatKeepsItsPedalJoinsBothSoundsAtTheChangesGain)
         apart = std::max (apart, std::abs (frames[i].getLane0() - steady[i].getLane0()));
     EXPECT_GT (apart, 0.01f);
 }
+
+TEST (PedalBoardChanges, ThroughTheLeadOfAChangeAKeptPedalPlaysTheOutgoingSound)
+{
+    // The incoming chain plays unheard before its crossfade: a pedal kept through the change
+    // hears the outgoing sound until then, exactly as if nothing had changed.
+    TwoBoards boards;
+    PedalBoard::SlotSettings boost, equalise;
+    boost.knobs[0] = 0.9f;
+    equalise.knobs[0] = 0.8f;
+    for (PedalBoard* board : { &boards.changed, &boards.steady })
+    {
+        board->setPedalType (0, 10, boost);
+        board->setPedalType (1, 8, equalise);
+    }
+    for (int b = 0; b < 4; ++b)
+        boards.play();
+
+    boards.changed.setPedalType (0, 0);
+    const int fade = Crossfade::lengthAt (testRate), lead = Crossfade::leadAt (testRate);
+    float apart = 0.0f;   // once the crossfade has begun
+    for (int position = 0; position < lead + fade; position += 256)
+    {
+        const auto at = boards.signal.begin() + boards.position;
+        Frames frames (at, at + 256), steady = frames;
+        boards.changed.processInChange (frames.data(), 256, position, fade, lead);
+        boards.steady.process (steady.data(), 256);
+        boards.position += 256;
+
+        const int inLead = std::clamp (lead - position, 0, 256);
+        EXPECT_TRUE (bitIdentical (Frames (frames.begin(), frames.begin() + inLead), Frames (steady.begin(), steady.begin() + inLead)))
+            << position;
+        for (size_t i = (size_t) inLead; i < 256; ++i)
+            apart = std::max (apart, std::abs (frames[i].getLane0() - steady[i].getLane0()));
+    }
+    EXPECT_GT (apart, 0.01f);
+}
