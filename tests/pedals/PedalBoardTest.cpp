@@ -400,11 +400,9 @@ TEST (PedalBoardChanges, AFadeThatStartsWithAChainChangeGivesBothSoundsApart)
     }
 }
 
-TEST (PedalBoardChanges, ASlotThatKeepsItsPedalJoinsBothSoundsAtTheChangesGain)
+/** A booster and an equaliser play on both boards; the changed one's booster goes out. */
+void boosterOutEqualiserKept (TwoBoards& boards)
 {
-    // A pedal that plays on through a preset change cannot play two sounds: it plays their
-    // crossfade, which starts as the outgoing sound, so both amplifiers hear it unbroken.
-    TwoBoards boards;
     PedalBoard::SlotSettings boost, equalise;
     boost.knobs[0] = 0.9f;
     equalise.knobs[0] = 0.8f;
@@ -417,6 +415,14 @@ TEST (PedalBoardChanges, ASlotThatKeepsItsPedalJoinsBothSoundsAtTheChangesGain)
         boards.play();
 
     boards.changed.setPedalType (0, 0);
+}
+
+TEST (PedalBoardChanges, ASlotThatKeepsItsPedalJoinsBothSoundsAtTheChangesGain)
+{
+    // A pedal that plays on through a preset change cannot play two sounds: it plays their
+    // crossfade, which starts as the outgoing sound, so both amplifiers hear it unbroken.
+    TwoBoards boards;
+    boosterOutEqualiserKept (boards);
     const int fade = Crossfade::lengthAt (testRate);
     Frames frames (boards.signal.begin() + boards.position, boards.signal.begin() + boards.position + 256), steady = frames;
     boards.changed.processInChange (frames.data(), 256, 0, fade);
@@ -435,18 +441,7 @@ TEST (PedalBoardChanges, ThroughTheLeadOfAChangeAKeptPedalPlaysTheOutgoingSound)
     // The incoming chain plays unheard before its crossfade: a pedal kept through the change
     // hears the outgoing sound until then, exactly as if nothing had changed.
     TwoBoards boards;
-    PedalBoard::SlotSettings boost, equalise;
-    boost.knobs[0] = 0.9f;
-    equalise.knobs[0] = 0.8f;
-    for (PedalBoard* board : { &boards.changed, &boards.steady })
-    {
-        board->setPedalType (0, 10, boost);
-        board->setPedalType (1, 8, equalise);
-    }
-    for (int b = 0; b < 4; ++b)
-        boards.play();
-
-    boards.changed.setPedalType (0, 0);
+    boosterOutEqualiserKept (boards);
     const int fade = Crossfade::lengthAt (testRate), lead = Crossfade::leadAt (testRate);
     float apart = 0.0f;   // once the crossfade has begun
     for (int position = 0; position < lead + fade; position += 256)
