@@ -7,8 +7,9 @@
 // chain needs in real time (time per block ÷ 256 / 48000 s × 100).
 //
 // Change blocks: the audio block that starts a preset change does the change's one-off
-// work (priming the incoming engine, handing over the cabinet's resonances); its time
-// against the block's own duration says whether a change can make a host miss a block.
+// work (copying the outgoing cabinet stages, handing over the resonances), and every block
+// of the change (its lead and its fade, 50 ms) plays two chains; their times against the
+// block's own duration say whether a change can make a host miss a block.
 
 #include "bench/dsp/PerFrame.h"
 #include "embedded/ResourceLookup.h"
@@ -227,16 +228,23 @@ void BM_ChangeBlock_AllFactoryPresets (benchmark::State& state)
         return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     };
 
-    std::vector<double> changes, steady;
+    // Every change runs to its end before the next (an offer waits for a running change).
+    const float r = (float) rate;
+    const int changeBlocks = (quelm::Crossfade::leadAt (r) + quelm::Crossfade::lengthAt (r) + frames - 1) / frames;
+
+    std::vector<double> changes, during, steady;
     for (auto _ : state)
     {
         changes.clear();
+        during.clear();
         steady.clear();
         for (int category = 0; category < quelm::numPresetCategories; ++category)
             for (int index = 0; index < quelm::presetCounts[category]; ++index)
             {
                 processor->loadFactoryPreset (category, index);
                 changes.push_back (play());
+                for (int b = 1; b < changeBlocks; ++b)
+                    during.push_back (play());
                 for (int b = 0; b < 16; ++b)
                     steady.push_back (play());
             }
@@ -244,9 +252,12 @@ void BM_ChangeBlock_AllFactoryPresets (benchmark::State& state)
     }
 
     std::sort (changes.begin(), changes.end());
+    std::sort (during.begin(), during.end());
     std::sort (steady.begin(), steady.end());
     state.counters["worst_us"] = changes.back() * 1e6;
     state.counters["median_us"] = changes[changes.size() / 2] * 1e6;
+    state.counters["during_worst_us"] = during.back() * 1e6;
+    state.counters["during_median_us"] = during[during.size() / 2] * 1e6;
     state.counters["steady_us"] = steady[steady.size() / 2] * 1e6;
     state.counters["block_us"] = frames / rate * 1e6;
 }

@@ -50,13 +50,11 @@ AmpSimAudioProcessor::AmpSimAudioProcessor()
     {
         fadeInput[c] = allocateOrThrow<float> (Crossfade::maxFrames);
         fadeDry[c] = allocateOrThrow<float> (Crossfade::maxFrames);
-        inputHistory[c] = allocateOrThrow<float> (Crossfade::maxFrames);
     }
     fadeGains = allocateOrThrow<float> (Crossfade::maxFrames);
     fadeBands = makeAlignedArray<Float4> ((std::size_t) Crossfade::maxFrames * AmpEngine::framesPerSample, 64);
     if (fadeBands == nullptr)
         throw std::bad_alloc();
-    resonatorHistory = allocateOrThrow<Float4> (resonatorHistorySize);
 
     for (auto& equaliser : equalisers)
         equaliser.init();
@@ -300,11 +298,9 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
 
     // The engines start from silence: a change of sound in progress ends here.
     fadingEngine = noEngine;
-    engineToPrime = noEngine;
     changeLeft = 0;
-    historyFrames = 0;
-    resonatorHistoryFrames = 0;
     fadeLength = Crossfade::lengthAt (sr);
+    leadLength = Crossfade::leadAt (sr);
     freshStart = true;
 
     // No block runs now: a cabinet handed over since the last block goes in first.

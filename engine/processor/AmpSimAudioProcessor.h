@@ -302,18 +302,6 @@ private:
     /** True when an offered engine was adopted and fades in. */
     bool adoptOfferedEngine (const ToneControls& tone) noexcept;
 
-    /** Keeps the last frames that reach the input gain, for primeEngine. */
-    void rememberInput (float* const* channels, int numOut, int numSamples) noexcept;
-
-    /** Runs an incoming engine and its equaliser over the last 20 ms of input times scale
-        (output unused). */
-    void primeEngine (int index, float scale) noexcept;
-
-    /** primeEngine for the engine that fades in, with the last input at the level the
-        incoming pedals give now against the outgoing ones: a booster that goes out with
-        the preset does not leave the new engine driven harder than it will be. */
-    void primeIncomingEngine (const Float4* incoming, const Float4* outgoingFrames, int n) noexcept;
-
     /** The chain from the input gain to the output for the first numSamples frames of a
         chunk inside a change: two paths, crossfaded. */
     void playChange (float* const* channels, int numOut, int numSamples) noexcept;
@@ -324,14 +312,14 @@ private:
     /** What turns a resonance heard at output level `from` into one at level `to`. */
     static float resonanceScaleFor (float from, float to) noexcept;
 
-    /** Keeps the last frames that reach the resonator, for a new cabinet's priming. */
-    void rememberResonatorInput (const Float4* frames, int n) noexcept;
-
-    /** The resonator's new settings run over the last 100 ms it heard, times scale. */
-    void primeResonator (float scale) noexcept;
+    /** Frames of a change: its lead, then its fade. */
+    int changeLength() const noexcept { return leadLength + fadeLength; }
 
     /** The incoming sound's gain at frame i of the present chunk of a change. */
-    float changeGain (int i) const noexcept { return Crossfade::incomingGain (fadeLength - changeLeft + i, fadeLength); }
+    float changeGain (int i) const noexcept
+    {
+        return Crossfade::incomingGainAfter (leadLength, changeLength() - changeLeft + i, fadeLength);
+    }
 
     /** The cabinet handed over last, straight into the stages (nothing plays). */
     void applyLatestCabinet() noexcept;
@@ -364,9 +352,9 @@ private:
     bool playingDrive = false;                       // the adopted engine's flag
     bool fadingDrive = false;                        // the outgoing path's flag
     int fadingEngine = noEngine;                     // the outgoing engine, when the model changed
-    int engineToPrime = noEngine;                    // an incoming engine not yet primed
     int changeLeft = 0;                              // frames of the change still to go; 0: none
-    int fadeLength = 1;                              // frames of a change at the host's rate
+    int fadeLength = 1;                              // frames of a change's fade at the host's rate
+    int leadLength = 0;                              // frames it plays unheard before (Crossfade.h)
     bool freshStart = true;                          // nothing has played since prepareToPlay
 
     /** The outgoing path's knob values. */
@@ -375,22 +363,16 @@ private:
         float gain = 1.0f, boost = 0.0f, output = 0.0f, mix = 0.0f, width = 1.0f, reverbUnits = 1.0f;
     };
     OutgoingKnobs outgoing;
-    float resonanceScale = 1.0f;                     // outgoing output level / the new one
     float reverbUnits = 1.0f;                        // the playing path hears the reverb's output times this
     StereoDelayStage outgoingDelayStage;
     SimdBiquad outgoingDriveFilters[3];
     CabinetFilters outgoingCabinetFilters;
     static constexpr int outgoingResonatorFrames = 16384;   // two periods down to 23 Hz at 192 kHz
     CabinetResonator outgoingResonator { outgoingResonatorFrames };
-    static constexpr int resonatorHistorySize = 8192;
-    AlignedArray<Float4> resonatorHistory;           // the last frames into the resonator (a ring)
-    int resonatorHistoryWrite = 0, resonatorHistoryFrames = 0;
-    AlignedArray<float> fadeInput[2];                // the outgoing path's input (or a priming engine's)
+    AlignedArray<float> fadeInput[2];                // the outgoing path's input
     AlignedArray<Float4> fadeBands;                  // its engine's output
     AlignedArray<float> fadeDry[2];                  // its dry signal
     AlignedArray<float> fadeGains;                   // changeGain of each frame of the chunk
-    AlignedArray<float> inputHistory[2];             // the last frames before the input gain (a ring)
-    int historyWrite = 0, historyFrames = 0, historyChannels = 0;
 
     std::atomic<int> restoresRunning { 0 };          // restores writing host values and models now
 

@@ -60,13 +60,15 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             float* const* all = buffer.getArrayOfWritePointers();
             const int numPointers = std::min (available, 2);
 
-            for (int offset = 0; offset < numSamples; offset += maxChunkFrames)
+            // Inside a change the chunks are no longer than its buffers for the outgoing path.
+            for (int offset = 0, length = 0; offset < numSamples; offset += length)
             {
                 float* chunk[2] = { nullptr, nullptr };
                 for (int c = 0; c < numPointers; ++c)
                     chunk[c] = all[c] + offset;
 
-                processChunk (chunk, numIn, numOut, std::min (maxChunkFrames, numSamples - offset));
+                length = std::min (changeLeft > 0 ? Crossfade::maxFrames : maxChunkFrames, numSamples - offset);
+                processChunk (chunk, numIn, numOut, length);
             }
         }
 
@@ -134,17 +136,7 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     const int faded = changeLeft > 0 ? std::min (n, changeLeft) : 0;
     const bool twoEngines = faded > 0 && fadingEngine != noEngine;
     if (twoEngines)
-    {
-        pedalBoard.processInChange (frames, n, fadeLength - changeLeft, fadeLength);
-
-        // A model to prime only comes with a change of engine (adoptOfferedEngine), so it
-        // is primed here, in the change's first chunk, once the board has played it.
-        if (engineToPrime != noEngine)
-        {
-            primeIncomingEngine (frames, pedalBoard.getOutgoingFrames(), faded);
-            engineToPrime = noEngine;
-        }
-    }
+        pedalBoard.processInChange (frames, n, changeLength() - changeLeft, fadeLength, leadLength);
     else
         pedalBoard.process (frames, n);
 
@@ -153,8 +145,6 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     if (numOut > 1)
         for (int i = 0; i < n; ++i)
             right[i] = frames[i].getLane1();
-
-    rememberInput (channels, numOut, n);
 
     if (twoEngines)
     {
@@ -313,7 +303,6 @@ void AmpSimAudioProcessor::writeOutputStage (float* const* channels, int numOut,
 
     // The cabinet's filters, then its resonances.
     cabinetFilters.processRun (clipped, n);
-    rememberResonatorInput (clipped, n);
     resonator.processRun (clipped, dryLeft, numOut > 1 ? dryRight : nullptr, n);
 
     ParamSmoother output = outputSmoother;

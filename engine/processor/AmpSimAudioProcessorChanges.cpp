@@ -1,7 +1,9 @@
 // Changes of sound while the host plays: a new amplifier model, a new cabinet, a preset.
 //
-// A change starts at a block start and crossfades over 10 ms (Crossfade.h) from the chain
-// as it was to the chain as it is now. The outgoing sound keeps its own path to the end:
+// A change starts at a block start: the chain as it is now plays unheard for a lead of
+// 40 ms, then a 10 ms crossfade (Crossfade.h) takes the sound over from the chain as it
+// was. So the incoming sound comes in as it goes on: its engine, pedals and resonances
+// have settled on the input meanwhile. The outgoing sound keeps its own path to the end:
 // the pedal board's sound as it was (pedals that change with it fade inside this crossfade,
 // PedalBoard::processInChange), its engine behind its own equaliser at the input gain it
 // had, a copy of the cabinet delays, the drive equaliser, the ambience mix and width, and a
@@ -78,22 +80,20 @@ void AmpSimAudioProcessor::beginChange (const ToneControls& tone) noexcept
     if (wasHeard > 0.0f && nowHeard > 0.0f)
         reverbUnits = std::min (std::max (reverbUnits * (wasHeard / nowHeard), 1.0e-6f), 1.0e6f);
 
-    // The outgoing sound's resonances ring on in a copy; the playing resonator goes on in the
-    // units of the new output level, so that its ring is heard at the level it had. A new
-    // cabinet's resonances start as if they had heard the last sound all along: built up
-    // from nothing, a resonance that thins the sound would leave it too loud for tens of
-    // milliseconds.
+    // The outgoing sound's resonances ring on in a copy. The playing resonator hears the
+    // incoming sound: with the same resonances it goes on in the units of the new output
+    // level (its ring is heard at the level it had), a new cabinet's resonances build up
+    // from silence during the lead.
     outgoingResonator.copyStateFrom (resonator);
-    resonanceScale = resonanceScaleFor (outgoing.output, outputSmoother.target);
     const Float4 frequenciesBefore = resonator.frequencies, gainsBefore = resonator.outputGains;
     if (newCabinet)
         cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, fadeLength);
     if (simdAllEqual (resonator.frequencies.v, frequenciesBefore.v) && simdAllEqual (resonator.outputGains.v, gainsBefore.v))
-        resonator.scaleHistory (resonanceScale);
+        resonator.scaleHistory (resonanceScaleFor (outgoing.output, outputSmoother.target));
     else
-        primeResonator (resonanceScale);
+        resonator.silence();
 
-    changeLeft = fadeLength;
+    changeLeft = changeLength();
 }
 
 bool AmpSimAudioProcessor::adoptOfferedEngine (const ToneControls& tone) noexcept
@@ -120,9 +120,8 @@ bool AmpSimAudioProcessor::adoptOfferedEngine (const ToneControls& tone) noexcep
     }
 
     // The incoming engine starts on the present controls. The same model goes on exactly
-    // where the outgoing engine is; another one first runs over the last input, so that its
-    // filters start where that input leaves them. The drive equaliser, idle under a clean
-    // model, starts from silence.
+    // where the outgoing engine is; another one settles on the input during the lead. The
+    // drive equaliser, idle under a clean model, starts from silence.
     AmpEngine& engine = engines[offered];
     tone.applyTo (engine);
     engine.snapControls();
@@ -132,8 +131,6 @@ bool AmpSimAudioProcessor::adoptOfferedEngine (const ToneControls& tone) noexcep
         engine.takeSignalStateFrom (engines[previous]);
         equalisers[offered].takeStateFrom (equalisers[previous]);
     }
-    else
-        engineToPrime = offered;   // once the board has played the change's first frames
     if (playingDrive && ! previousDrive)
         for (auto& filter : driveFilters)
             filter.reset();
@@ -141,56 +138,6 @@ bool AmpSimAudioProcessor::adoptOfferedEngine (const ToneControls& tone) noexcep
     fadingEngine = previous;
     fadingDrive = previousDrive;
     return true;
-}
-
-void AmpSimAudioProcessor::rememberInput (float* const* channels, int numOut, int n) noexcept
-{
-    const int size = Crossfade::maxFrames;
-    const int first = std::max (0, n - size);
-    for (int i = first; i < n; ++i)
-    {
-        for (int c = 0; c < numOut; ++c)
-            inputHistory[c][historyWrite] = channels[c][i];
-        historyWrite = historyWrite + 1 < size ? historyWrite + 1 : 0;
-    }
-    historyFrames = std::min (size, historyFrames + (n - first));
-    historyChannels = numOut;
-}
-
-void AmpSimAudioProcessor::primeEngine (int index, float scale) noexcept
-{
-    // The last input at the present input gain, oldest first.
-    const int n = std::min (historyFrames, 2 * fadeLength);
-    if (n <= 0)
-        return;
-
-    const int size = Crossfade::maxFrames;
-    float* const in[2] = { fadeInput[0].get(), fadeInput[1].get() };
-    const float gain = gainSmoother.target * scale;
-    for (int c = 0; c < historyChannels; ++c)
-        for (int i = 0; i < n; ++i)
-            in[c][i] = inputHistory[c][(historyWrite - n + i + size) % size] * gain;
-
-    equalisers[index].process (in, historyChannels, n);
-    AmpEngine& engine = engines[index];
-    engine.outputFrames = fadeBands.get();
-    engine.process (in, historyChannels, n);
-}
-
-void AmpSimAudioProcessor::primeIncomingEngine (const Float4* incoming, const Float4* outgoingFrames, int n) noexcept
-{
-    double now = 0.0, was = 0.0;
-    for (int i = 0; i < n; ++i)
-    {
-        const Float4 a = incoming[i] * incoming[i], b = outgoingFrames[i] * outgoingFrames[i];
-        now += (double) a.getLane0() + a.getLane1();
-        was += (double) b.getLane0() + b.getLane1();
-    }
-
-    // Equal sounds (no pedal changed) keep the input as it was, bit for bit; louder incoming
-    // pedals too, as the engine then is the one that comes in driven harder.
-    const float scale = now < was ? (float) std::sqrt (now / was) : 1.0f;
-    primeEngine (engineToPrime, scale);
 }
 
 void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n) noexcept
@@ -289,41 +236,12 @@ StereoSample AmpSimAudioProcessor::outputStagesDuringChange (StereoSample now, S
                                                                              outgoing.boost));
     const Float4 fromNew = cabinetFilters.process (boostAndSoftClip (Float4 (now.left, now.right, now.left, now.right), b));
 
-    // The playing resonator hears the outgoing sound too, in the new output level's units,
-    // crossfaded: its input goes on without a step from what it heard (or was primed with).
-    const Float4 oldScaled = fromOld * Float4 (resonanceScale);
-    const Float4 heard = oldScaled + g * (fromNew - oldScaled);
-    rememberResonatorInput (&heard, 1);
     const Float4 oldResonance = outgoingResonator.resonance (fromOld);
-    const Float4 newResonance = resonator.resonance (heard);
+    const Float4 newResonance = resonator.resonance (fromNew);
 
     const Float4 oldGain (outgoing.output * (1.0f - g.getLane0())), newGain (o * g.getLane0());
     const auto direct = CabinetResonator::mix (fromOld * oldGain + fromNew * newGain, oldResonance * oldGain + newResonance * newGain);
     return { direct.left, direct.right };
-}
-
-void AmpSimAudioProcessor::rememberResonatorInput (const Float4* frames, int n) noexcept
-{
-    const int first = std::max (0, n - resonatorHistorySize);
-    Float4* const ring = resonatorHistory.get();
-    for (int i = first; i < n; ++i)
-    {
-        ring[resonatorHistoryWrite] = frames[i];
-        resonatorHistoryWrite = (resonatorHistoryWrite + 1) & (resonatorHistorySize - 1);
-    }
-    resonatorHistoryFrames = std::min (resonatorHistorySize, resonatorHistoryFrames + (n - first));
-}
-
-void AmpSimAudioProcessor::primeResonator (float scale) noexcept
-{
-    // From silence over a few round trips of the longest resonance, so that it rings as if
-    // these settings had always heard that sound.
-    const int n = std::min (resonatorHistoryFrames, std::max (1, (int) (0.1f * resonator.sampleRate.getLane0())));
-    const Float4 k (scale);
-    const Float4* const ring = resonatorHistory.get();
-    resonator.silence();
-    for (int i = 0; i < n; ++i)
-        resonator.resonance (ring[(resonatorHistoryWrite - n + i + resonatorHistorySize) & (resonatorHistorySize - 1)] * k);
 }
 
 float AmpSimAudioProcessor::resonanceScaleFor (float from, float to) noexcept

@@ -111,7 +111,7 @@ void CabinetRecord::applyTo (StereoDelayStage& delayStage, CabinetResonator& res
         delayStage.refresh();
 
     // The resonator's feedback stays as the processor set it; the record's value is kept only.
-    // Inside a change it too carries only the incoming sound (the processor primes it).
+    // Inside a change it carries only the incoming sound (the processor settles it in the change's lead).
     resonator.frequencies = frequencies;
     resonator.feedbackSetting = feedbackSetting;
     resonator.outputGains = outputGains;

@@ -281,11 +281,13 @@ void PedalBoard::process (Float4* frames, int numFrames) noexcept
     processSlots (frames, numFrames, nullptr);
 }
 
-void PedalBoard::processInChange (Float4* frames, int numFrames, int position, int length) noexcept
+void PedalBoard::processInChange (Float4* frames, int numFrames, int position, int length, int lead) noexcept
 {
     length = std::clamp (length, 1, Crossfade::maxFrames);
-    position = std::clamp (position, 0, length);
-    ChainChange change { position, length, std::min (std::max (numFrames, 0), length - position), false };
+    lead = std::clamp (lead, 0, Crossfade::maxLeadFrames);
+    const int total = lead + length;
+    position = std::clamp (position, 0, total);
+    ChainChange change { position, total, lead, std::min ({ std::max (numFrames, 0), total - position, Crossfade::maxFrames }), false };
     processSlots (frames, numFrames, &change);
 
     if (! change.differs)
@@ -356,7 +358,7 @@ void PedalBoard::playCarriedFade (int slot, SlotSound& sound, Float4* frames, in
 
 void PedalBoard::joinSounds (Float4* frames, ChainChange& change) noexcept
 {
-    Crossfade::blend (frames, outgoingFrames.get(), change.frames, change.position, change.length);
+    Crossfade::blend (frames, outgoingFrames.get(), change.frames, change.position, change.length - change.lead, change.lead);
     change.differs = false;
 }
 

@@ -102,13 +102,14 @@ public:
         first call after construction or prepare() takes every slot as it is, with no fade. */
     void process (Float4* frames, int numFrames) noexcept;
 
-    /** The same inside a crossfade of the chain after the board, at frame `position` of
-        its `length` (Crossfade.h) with the first of these frames. Slot fades that start
-        together with that crossfade (position 0) are left to it: frames get the incoming
-        sound of the slots and getOutgoingFrames() the outgoing sound, for the first
-        min(numFrames, length - position) frames. A slot that keeps its pedal where the two
-        sounds differ plays their crossfade, and both sounds go on from it. */
-    void processInChange (Float4* frames, int numFrames, int position, int length) noexcept;
+    /** The same inside a change of the chain after the board (a lead of `lead` frames, then
+        a crossfade of `length`, Crossfade.h), at frame `position` of it with the first of
+        these frames. Slot fades that start together with that change (position 0) are left
+        to it: frames get the incoming sound of the slots and getOutgoingFrames() the
+        outgoing sound, for the first min(numFrames, lead + length - position,
+        Crossfade::maxFrames) frames. A slot that keeps its pedal where the two sounds
+        differ plays their crossfade, and both sounds go on from it. */
+    void processInChange (Float4* frames, int numFrames, int position, int length, int lead = 0) noexcept;
 
     /** The outgoing sound of the last processInChange. */
     const Float4* getOutgoingFrames() const noexcept { return outgoingFrames.get(); }
@@ -151,7 +152,8 @@ private:
     /** A crossfade of the chain after the board, for the present call. */
     struct ChainChange
     {
-        int position = 0, length = 1;
+        int position = 0, length = 1;   // from the lead's start; the lead and the fade
+        int lead = 0;
         int frames = 0;                 // frames of the call inside it
         bool differs = false;           // outgoingFrames hold a sound other than the frames
     };

@@ -400,11 +400,9 @@ TEST (PedalBoardChanges, AFadeThatStartsWithAChainChangeGivesBothSoundsApart)
     }
 }
 
-TEST (PedalBoardChanges, ASlotThatKeepsItsPedalJoinsBothSoundsAtTheChangesGain)
+/** A booster and an equaliser play on both boards; the changed one's booster goes out. */
+void boosterOutEqualiserKept (TwoBoards& boards)
 {
-    // A pedal that plays on through a preset change cannot play two sounds: it plays their
-    // crossfade, which starts as the outgoing sound, so both amplifiers hear it unbroken.
-    TwoBoards boards;
     PedalBoard::SlotSettings boost, equalise;
     boost.knobs[0] = 0.9f;
     equalise.knobs[0] = 0.8f;
@@ -417,6 +415,14 @@ TEST (PedalBoardChanges, ASlotThatKeepsItsPedalJoinsBothSoundsAtTheChangesGain)
         boards.play();
 
     boards.changed.setPedalType (0, 0);
+}
+
+TEST (PedalBoardChanges, ASlotThatKeepsItsPedalJoinsBothSoundsAtTheChangesGain)
+{
+    // A pedal that plays on through a preset change cannot play two sounds: it plays their
+    // crossfade, which starts as the outgoing sound, so both amplifiers hear it unbroken.
+    TwoBoards boards;
+    boosterOutEqualiserKept (boards);
     const int fade = Crossfade::lengthAt (testRate);
     Frames frames (boards.signal.begin() + boards.position, boards.signal.begin() + boards.position + 256), steady = frames;
     boards.changed.processInChange (frames.data(), 256, 0, fade);
@@ -427,5 +433,30 @@ TEST (PedalBoardChanges, ASlotThatKeepsItsPedalJoinsBothSoundsAtTheChangesGain)
     float apart = 0.0f;                                                      // half way to the dry one
     for (size_t i = 128; i < 256; ++i)
         apart = std::max (apart, std::abs (frames[i].getLane0() - steady[i].getLane0()));
+    EXPECT_GT (apart, 0.01f);
+}
+
+TEST (PedalBoardChanges, ThroughTheLeadOfAChangeAKeptPedalPlaysTheOutgoingSound)
+{
+    // The incoming chain plays unheard before its crossfade: a pedal kept through the change
+    // hears the outgoing sound until then, exactly as if nothing had changed.
+    TwoBoards boards;
+    boosterOutEqualiserKept (boards);
+    const int fade = Crossfade::lengthAt (testRate), lead = Crossfade::leadAt (testRate);
+    float apart = 0.0f;   // once the crossfade has begun
+    for (int position = 0; position < lead + fade; position += 256)
+    {
+        const auto at = boards.signal.begin() + boards.position;
+        Frames frames (at, at + 256), steady = frames;
+        boards.changed.processInChange (frames.data(), 256, position, fade, lead);
+        boards.steady.process (steady.data(), 256);
+        boards.position += 256;
+
+        const int inLead = std::clamp (lead - position, 0, 256);
+        EXPECT_TRUE (bitIdentical (Frames (frames.begin(), frames.begin() + inLead), Frames (steady.begin(), steady.begin() + inLead)))
+            << position;
+        for (size_t i = (size_t) inLead; i < 256; ++i)
+            apart = std::max (apart, std::abs (frames[i].getLane0() - steady[i].getLane0()));
+    }
     EXPECT_GT (apart, 0.01f);
 }

@@ -149,7 +149,7 @@ inline bool bitIdentical (const Frames& a, const Frames& b)
 {
     if (a.size() != b.size())
         return false;
-    return std::memcmp (a.data(), b.data(), a.size() * sizeof (Float4)) == 0;
+    return a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (Float4)) == 0;   // empty: no data pointer
 }
 
 } // namespace quelm::test

@@ -88,14 +88,23 @@ INSTANTIATE_TEST_SUITE_P (PresetSwitch, SoundChange, ::testing::Values (
                  [] (PresetRow& r) { r.cabinetIndex = presetRow ("Guitar Clean", "British 3").cabinetIndex; }, false },
     // A cabinet whose resonances thin the sine out: they must not build up from nothing.
     ChangeCase { "CabinetResonancesThatThinTheSound", "Bass Overdrive", "British 1", "Bass Overdrive", "British 2", nullptr, false },
-    // A booster, a gate and a delay out, a tremolo and a reverb in: the new engine starts at
-    // the level its own pedals give.
-    ChangeCase { "BoosterOutTremoloAndReverbIn", "Guitar FX", "Modern Crunch", "Guitar FX", "Surfers Surface", nullptr, false }),
+    // A booster, a gate and a delay out, a tremolo in: the new engine starts at the level its
+    // own pedals give. (The preset's reverb pedal is left out: on a steady sine a reverb that
+    // starts from silence rises past its steady level, up to 1.6 dB here, as partial sums of
+    // its reflections do before they settle.)
+    ChangeCase { "BoosterOutTremoloIn", "Guitar FX", "Modern Crunch", "Guitar FX", "Surfers Surface",
+                 [] (PresetRow& r) { r.slotTypes[1] = 0; }, false },
+    // A multiband gate out, a gate and a booster in, another drive model: the incoming
+    // sound must come in as it goes on, not hot while its pedals and engine settle.
+    ChangeCase { "GateAndBoosterInWithAnotherDriveModel", "Guitar Distorted", "Distorted Death", "Guitar Distorted", "Djenty", nullptr, false },
+    // The same drive model on a cabinet with strong low resonances: they ring as they will
+    // once they are heard, not with what the old cabinet heard.
+    ChangeCase { "StrongerResonancesOnTheSameModel", "Keys Overdrive", "Garage 1", "Keys Overdrive", "Garage 2", nullptr, false }),
     [] (const ::testing::TestParamInfo<ChangeCase>& info) { return std::string (info.param.what); });
 
 /** Plays a 0.5 s sine and 0.15 s of silence through `from` (the dry sound and the cabinet's
-    ring are gone by then, the reverb's tail rings), then 40 ms more, changing to `to` (when
-    given) after the first 20 ms: the tail's level in dB 10 to 30 ms after that moment. */
+    ring are gone by then, the reverb's tail rings), then changes to `to` (when given) 20 ms
+    later: the tail's level in dB over the 20 ms from 10 ms after the change has ended. */
 double tailLevelAfter (const PresetRow& from, const PresetRow* to)
 {
     constexpr int block = switchBlockSize;
@@ -117,11 +126,13 @@ double tailLevelAfter (const PresetRow& from, const PresetRow* to)
     const auto sine = testSine (220.0, -18.0, 0.5, levelSampleRate);
     const int noteBlocks = (int) (0.5 * levelSampleRate) / block;
     const int changeBlock = noteBlocks + (int) (0.15 * levelSampleRate) / block + 4;
-    const int skip = (int) (0.01 * levelSampleRate), window = (int) (0.02 * levelSampleRate);
+    const float rate = (float) levelSampleRate;
+    const int skip = Crossfade::leadAt (rate) + Crossfade::lengthAt (rate) + (int) (0.01 * levelSampleRate);
+    const int window = (int) (0.02 * levelSampleRate);
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     double sum = 0.0;
-    for (int b = 0; b < changeBlock + 4; ++b)
+    for (int b = 0; b < changeBlock + (skip + window) / block + 1; ++b)
     {
         if (b == changeBlock && to != nullptr)
             load (*to);
@@ -153,6 +164,7 @@ TEST (PresetSwitch, ReverbTailSoundsOnAtTheLevelItHad)
     PresetRow from = presetRow ("Keys FX", "Overdriven Echoes");
     std::fill (std::begin (from.slotTypes), std::end (from.slotTypes), 0);   // the tail is the reverb's alone
     from.hostValues[ambienceMixParameter] = 0.5f;
+    from.hostValues[ambienceDecayParameter] = 0.8f;   // long enough to ring past the change
     PresetRow to = from;
     to.ampIndex = presetRow ("Keys FX", "Slick 80s").ampIndex;
     to.hostValues[ampOutputParameter] = 0.889f;
@@ -160,7 +172,7 @@ TEST (PresetSwitch, ReverbTailSoundsOnAtTheLevelItHad)
 
     const double unchanged = tailLevelAfter (from, nullptr);
     EXPECT_GT (unchanged, -60.0);
-    EXPECT_NEAR (tailLevelAfter (from, &to), unchanged, 0.5);
+    EXPECT_NEAR (tailLevelAfter (from, &to), unchanged, 0.5) << "unchanged " << unchanged << " dB";
 }
 
 } // namespace

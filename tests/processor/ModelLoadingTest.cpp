@@ -46,7 +46,7 @@ TEST (ModelLoading, ANewModelStartsAtTheNextBlockAndANewerOneOnceItHasFadedIn)
 
     runBlocks (*processor, 1);
     EXPECT_EQ (processor->getActiveEngineIndex(), second);
-    EXPECT_EQ (processor->getFadingEngineIndex(), first);   // 256 of the 480 frames of the fade
+    EXPECT_EQ (processor->getFadingEngineIndex(), first);   // 256 frames into the change
     EXPECT_EQ (processor->engines[second].setIndex, 4);
     EXPECT_EQ (processor->engines[second].preGainDb, 24.0f);
 
@@ -60,6 +60,8 @@ TEST (ModelLoading, ANewModelStartsAtTheNextBlockAndANewerOneOnceItHasFadedIn)
     EXPECT_NE (third, second);
     EXPECT_EQ (fadingOut.setIndex, fadingSet);
 
+    runBlocks (*processor, blocksPerChange() - 2);
+    EXPECT_EQ (processor->getFadingEngineIndex(), first);
     runBlocks (*processor, 1);
     EXPECT_EQ (processor->getActiveEngineIndex(), second);
     EXPECT_EQ (processor->getFadingEngineIndex(), AmpSimAudioProcessor::noEngine);
@@ -142,7 +144,7 @@ TEST (ModelLoading, NoMoreThanThePlayingAndTheOfferedTableSetsAreHeld)
             if (engine.getBandTables() != nullptr)
                 held.insert (engine.getBandTables());
         EXPECT_LE (held.size(), ++changes < 2 ? 3u : 2u) << "model " << model;
-        runBlocks (*processor, 3);
+        runBlocks (*processor, blocksPerChange() + 1);
     }
 }
 
@@ -166,7 +168,7 @@ TEST (ModelLoading, ModelRecordReachesTheEqualiserAndTheEngine)
 
     // Clean and drive of one amplifier are different records (adopted once the last change has faded in).
     processor->setAmpModel (13);
-    runBlocks (*processor, 3);
+    runBlocks (*processor, blocksPerChange() + 1);
     const AmpEngine& drive = processor->engines[processor->getActiveEngineIndex()];
     EXPECT_EQ (drive.setIndex, 14);
     EXPECT_NEAR (drive.postGainDb, -5.58f, 1e-4f);
@@ -202,7 +204,7 @@ TEST (ModelLoading, CabinetRecordReachesTheStagesAtTheNextBlock)
     EXPECT_NEAR (processor->cabinetFilters.highPassQ, 1.8f, 1e-5f);
 
     processor->setCabinet (9);   // Passthrough, once the change before it has faded in
-    runBlocks (*processor, 3);
+    runBlocks (*processor, blocksPerChange() + 1);
     EXPECT_EQ (processor->resonator.outputGains.getLane0(), 0.0f);
     EXPECT_EQ (processor->resonator.outputGains.getLane3(), 0.0f);
     EXPECT_EQ (processor->cabinetFilters.lowPassFrequency, 20000.0f);
@@ -293,10 +295,10 @@ TEST (ModelLoading, LoadsFromOtherThreadsNeverStopTheSound)
     b.join();
     EXPECT_TRUE (finite);
 
-    // The latest request wins once the dust settles: the offer waits for a fade that is still
-    // running from the last model the blocks took (two blocks at most), then plays.
+    // The latest request wins once the dust settles: the offer waits for a change that is
+    // still running from the last model the blocks took (a change's blocks at most), then plays.
     processor->setAmpModel (9);
-    runBlocks (*processor, 3);
+    runBlocks (*processor, blocksPerChange() + 1);
     EXPECT_EQ (processor->getAmpModel(), 9);
     EXPECT_EQ (processor->engines[processor->getActiveEngineIndex()].setIndex, 10);
 }

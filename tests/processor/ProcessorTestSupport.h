@@ -16,6 +16,13 @@ namespace quelm::test
 constexpr double testSampleRate = 48000.0;
 constexpr int testBlockSize = 256;
 
+/** Blocks of testBlockSize that a change of sound (its lead and its fade) takes at testSampleRate. */
+inline int blocksPerChange()
+{
+    const float rate = (float) testSampleRate;
+    return (Crossfade::leadAt (rate) + Crossfade::lengthAt (rate) + testBlockSize - 1) / testBlockSize;
+}
+
 /** The initial preset's first twelve host values. */
 constexpr float initialMainValues[12] = { 0.494f, 0.566f, 0.0f, 0.154f, 0.333f, 0.424f,
                                           0.412f, 0.548f, 0.388f, 1.0f, 0.496f, 0.0f };

@@ -16,8 +16,11 @@ namespace
 
 constexpr double rate = levelSampleRate;
 constexpr double preRollSeconds = 0.25;   // the loaded models and ramps settle in silence
-constexpr double afterSeconds = 0.1;      // played after the change
+constexpr double afterSeconds = 0.1;      // played after the sound starts to change
 constexpr int burstSamples = (int) (0.030 * rate);
+
+/** Samples from a change to its crossfade: the incoming sound first plays unheard. */
+size_t leadSamples() { return (size_t) Crossfade::leadAt ((float) rate); }
 constexpr int levelWindow = (int) (0.005 * rate);
 constexpr int levelHop = (int) (0.001 * rate);
 constexpr double silentBurst = 1.0e-3;    // -60 dBFS
@@ -53,7 +56,7 @@ Played play (const PresetRow& from, const PresetRow* to, const std::vector<float
     const auto preRoll = (size_t) (preRollSeconds * rate);
     const auto wanted = preRoll + (size_t) (changeSeconds * rate);
     const size_t changeBlockStart = (wanted + switchBlockSize - 1) / switchBlockSize * switchBlockSize;
-    const size_t total = changeBlockStart + (size_t) (afterSeconds * rate);
+    const size_t total = changeBlockStart + leadSamples() + (size_t) (afterSeconds * rate);
 
     Played out;
     out.change = changeBlockStart - preRoll;
@@ -114,13 +117,14 @@ struct BandWindow
     double energy = 0.0, peak = 0.0;
 };
 
-BandWindow highBand (const Played& p)
+/** The 30 ms from sample `from` on, above 4 kHz. */
+BandWindow highBand (const Played& p, size_t from)
 {
     BandWindow w;
     for (const auto* channel : { &p.left, &p.right })
     {
         const auto high = aboveFourKilohertz (*channel);
-        for (size_t n = p.change; n < p.change + (size_t) burstSamples && n < high.size(); ++n)
+        for (size_t n = from; n < from + (size_t) burstSamples && n < high.size(); ++n)
         {
             w.energy += high[n] * high[n];
             w.peak = std::max (w.peak, std::abs (high[n]));
@@ -158,11 +162,18 @@ SwitchFigures measurePresetChange (const PresetRow& from, const PresetRow& to, c
     const Played after = play (to, nullptr, signal, changeSeconds);
     const Played changed = play (from, &to, signal, changeSeconds);
 
+    // A burst in the 30 ms after the change and in the 30 ms after its crossfade starts
+    // (the moment the sound starts to change), whichever is worse.
     SwitchFigures f;
-    const BandWindow burst = highBand (changed);
-    f.burstDb = ratioDb (burst.energy, std::max (highBand (before).energy, highBand (after).energy));
-    if (burst.peak < silentBurst)
-        f.burstDb = std::min (f.burstDb, 0.0);
+    f.burstDb = -1.0e9;
+    for (const size_t from : { changed.change, changed.change + leadSamples() })
+    {
+        const BandWindow burst = highBand (changed, from);
+        double db = ratioDb (burst.energy, std::max (highBand (before, from).energy, highBand (after, from).energy));
+        if (burst.peak < silentBurst)
+            db = std::min (db, 0.0);
+        f.burstDb = std::max (f.burstDb, db);
+    }
 
     const double steadyPeak = std::max (peakAfterChange (before), peakAfterChange (after));
     f.overshootDb = 2.0 * ratioDb (peakAfterChange (changed), steadyPeak);

@@ -15,13 +15,16 @@ constexpr int switchBlockSize = 256;
 struct SwitchFigures
 {
     /** Energy above 4 kHz in the 30 ms after the change against the higher of the two
-        presets' energies there, dB; at most 0 when that burst peaks below -60 dBFS. */
+        presets' energies there, dB; at most 0 when that burst peaks below -60 dBFS. The
+        same for the 30 ms after the change's crossfade starts (the incoming sound plays
+        unheard before it, Crossfade.h); the worse of the two. */
     double burstDb = 0.0;
 
-    /** Output peak in the 100 ms after the change against the louder preset's peak there, dB. */
+    /** Output peak from the change to 100 ms after its crossfade starts, against the louder
+        preset's peak there, dB. */
     double overshootDb = 0.0;
 
-    /** How far the lowest 5 ms level in those 100 ms falls below the lowest either preset
+    /** How far the lowest 5 ms level in that span falls below the lowest either preset
         comes to there by itself, dB (levels below -60 dBFS count as -60 dBFS). */
     double dipDb = 0.0;
 };
