@@ -204,8 +204,9 @@ BENCHMARK (BM_PresetChange_AllFactoryPresets)->Unit (benchmark::kMillisecond)->U
 
 /** Every factory preset in the browser's order while a note plays, in 64-sample blocks at
     the rate given: "worst_us" and "median_us" are the slowest and the median of the blocks
-    that start a change, "block_us" a block's own duration, "steady_us" the median of the
-    blocks in between. */
+    that start a change, "during_worst_us" and "during_median_us" the same for the change's
+    other blocks (its lead and its fade), "block_us" a block's own duration, "steady_us" the
+    median of the blocks after a change. */
 void BM_ChangeBlock_AllFactoryPresets (benchmark::State& state)
 {
     const double rate = (double) state.range (0);

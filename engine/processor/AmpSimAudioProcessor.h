@@ -7,11 +7,11 @@
 // audio thread goes through atomics or lock-free hand-overs:
 //   - amplifier model: loaded, with its equaliser and drive flag, into an engine the
 //     audio thread is not using and offered to it; the audio thread adopts the offer
-//     at its next block start and crossfades from the engine it played (Crossfade.h).
-//     An offer waits while such a fade runs, so at most two engines sound; the third
-//     is the loader's. A load that finds its previous offer not yet adopted takes the
-//     offer back and reuses that engine, so a load never has to wait and never
-//     touches an engine that sounds, fading out included.
+//     at its next block start and changes over from the engine it played (a lead, then
+//     a crossfade, Crossfade.h). An offer waits while such a change runs, so at most
+//     two engines sound; the third is the loader's. A load that finds its previous offer
+//     not yet adopted takes the offer back and reuses that engine, so a load never has
+//     to wait and never touches an engine that sounds, fading out included.
 //   - cabinet: the record's settings go through a triple buffer and are applied to
 //     the stages by the audio thread at its next block start, crossfaded like a model.
 //   - a restore: blocks that start while it writes host values and models play on

@@ -87,7 +87,7 @@ bool AmpSimAudioProcessor::loadAmpModelRecord (const void* data, std::size_t siz
 
     // An offer the audio thread has not adopted yet is taken back and that engine reused.
     // An offer that is gone was adopted: the audio thread plays it, and may still be fading
-    // out the engine it played before (it adopts an offer only once the previous fade has
+    // out the engine it played before (it adopts an offer only once the previous change has
     // ended, so no engine before those two sounds).
     const int takenBack = engineOffer.exchange (noEngine, std::memory_order_acq_rel);
     if (takenBack == noEngine && offerOutstanding)

@@ -302,7 +302,7 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
     const bool afresh = startAfresh.load (std::memory_order_relaxed) && startAfresh.exchange (false, std::memory_order_acq_rel);
     const int fadeLength = Crossfade::lengthAt (getSampleRate());
 
-    // Fades that start with a chain change run at its length, carried by it.
+    // Slots that switch as a chain change starts are carried by it.
     const bool changeStarts = change != nullptr && change->position == 0 && change->frames > 0;
 
     for (int slot = 0; slot < numSlots; ++slot)
@@ -314,14 +314,23 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
 
         SlotSound& sound = sounds[(size_t) slot];
         if (afresh)
-            sound = { chosen, 0, 0, 0, false, use.generation };
-        else if (followSlot (sound, use, chosen, changeStarts ? change->length : fadeLength))
-            sound.carried = changeStarts;
+            sound = { chosen, 0, 0, 0, false, 0, 0, use.generation };
+        else
+        {
+            const PedalType was = sound.playing;
+            if (followSlot (sound, use, chosen, fadeLength) && changeStarts)
+            {
+                // The change carries the switch: the outgoing sound keeps the pedal it had,
+                // the incoming one takes the new pedal at once.
+                sound.fadeLength = 0;
+                sound.carried = true;
+                sound.outgoing = was;
+                sound.carriedLeft = change->length - change->position;
+            }
+        }
 
-        // A carried fade outside its change (a slot switched again inside it) finishes as a
-        // fade of the board's own.
-        if (sound.carried && sound.fadeLength > 0 && change != nullptr && change->frames > 0)
-            playCarriedFade (slot, sound, frames, numFrames, *change);
+        if (sound.carried && change != nullptr && change->frames > 0)
+            playCarried (slot, sound, frames, numFrames, *change);
         else
         {
             sound.carried = false;
@@ -333,7 +342,7 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
     }
 }
 
-void PedalBoard::playCarriedFade (int slot, SlotSound& sound, Float4* frames, int numFrames, ChainChange& change) noexcept
+void PedalBoard::playCarried (int slot, SlotSound& sound, Float4* frames, int numFrames, ChainChange& change) noexcept
 {
     Float4* const outgoing = outgoingFrames.get();
     if (! change.differs)
@@ -342,18 +351,17 @@ void PedalBoard::playCarriedFade (int slot, SlotSound& sound, Float4* frames, in
         change.differs = true;
     }
 
-    const int faded = std::min ({ numFrames, sound.fadeLength - sound.fadePosition, change.frames });
-    if (sound.fading != 0)
-        pedals[slot][sound.fading]->process (outgoing, faded);
-    if (sound.playing != 0)
-        pedals[slot][sound.playing]->process (frames, numFrames);
+    const int carried = std::min (sound.carriedLeft, change.frames);
+    if (sound.outgoing != 0)
+        pedals[slot][sound.outgoing]->process (outgoing, carried);
+    playSlot (slot, sound, frames, numFrames);
 
-    // Past the fade the outgoing sound is the incoming one.
-    std::copy (frames + faded, frames + change.frames, outgoing + faded);
+    // Past the change the outgoing sound is the incoming one.
+    std::copy (frames + carried, frames + change.frames, outgoing + carried);
 
-    sound.fadePosition += faded;
-    if (sound.fadePosition >= sound.fadeLength)
-        sound.fadeLength = 0;
+    sound.carriedLeft -= carried;
+    if (sound.carriedLeft <= 0)
+        sound.carried = false;
 }
 
 void PedalBoard::joinSounds (Float4* frames, ChainChange& change) noexcept
@@ -374,16 +382,28 @@ bool PedalBoard::followSlot (SlotSound& sound, const SlotHandOver::Use& use, Ped
         sound.fadeLength = 0;
     if (lost (sound.playing))
         sound.playing = 0;
+    if (sound.carried && lost (sound.outgoing))
+        sound.outgoing = 0;
 
     if (chosen == sound.playing)
         return false;
+
+    if (sound.carried && chosen != 0 && chosen == sound.outgoing)
+    {
+        // Back to the outgoing sound's pedal inside its change: one pedal cannot play two
+        // sounds, so it plays on as a pedal the change keeps (the incoming sound, unheard in
+        // the change's lead, takes it at once).
+        sound.carried = false;
+        sound.playing = chosen;
+        sound.fadeLength = 0;
+        return false;
+    }
 
     if (sound.fadeLength > 0 && chosen == sound.fading)
     {
         // Back to the sound that was fading out: the fade turns round where it is.
         std::swap (sound.playing, sound.fading);
         sound.fadePosition = std::max (0, sound.fadeLength - 1 - sound.fadePosition);
-        sound.carried = false;
         return false;
     }
 

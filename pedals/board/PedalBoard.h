@@ -8,9 +8,12 @@
 // A slot that changes its sound (another pedal, a bypass switched) crossfades from
 // the outgoing sound to the incoming one over 10 ms (Crossfade.h). When the chain
 // after the board changes at the same moment (a preset: new amplifier, new pedals),
-// that change carries the slots' fades: the board then gives two sounds, the one
+// that change carries the slots that switch: the board then gives two sounds, the one
 // its slots made before and the one they make now, so that the outgoing amplifier
 // never hears the incoming pedals and the incoming amplifier never the outgoing ones.
+// The outgoing sound keeps its pedals to the change's end, also when a slot switches
+// again meanwhile. A pedal that both sounds keep can play only one of them: it plays
+// their crossfade (the outgoing sound through the change's lead), and both go on from it.
 //
 // Threads: process() and setParameter() run on the audio thread and never
 // wait. setPedalType() and parkSlot() (message thread), setState() and
@@ -104,11 +107,11 @@ public:
 
     /** The same inside a change of the chain after the board (a lead of `lead` frames, then
         a crossfade of `length`, Crossfade.h), at frame `position` of it with the first of
-        these frames. Slot fades that start together with that change (position 0) are left
-        to it: frames get the incoming sound of the slots and getOutgoingFrames() the
-        outgoing sound, for the first min(numFrames, lead + length - position,
-        Crossfade::maxFrames) frames. A slot that keeps its pedal where the two sounds
-        differ plays their crossfade, and both sounds go on from it. */
+        these frames. Slots that switch as that change starts (position 0) are left to it:
+        frames get the incoming sound of the slots and getOutgoingFrames() the outgoing
+        sound, for the first min(numFrames, lead + length - position, Crossfade::maxFrames)
+        frames. A slot that keeps its pedal where the two sounds differ plays their
+        crossfade, and both sounds go on from it. */
     void processInChange (Float4* frames, int numFrames, int position, int length, int lead = 0) noexcept;
 
     /** The outgoing sound of the last processInChange. */
@@ -138,14 +141,18 @@ private:
     std::atomic_flag writerBusy = ATOMIC_FLAG_INIT;
 
     /** What a slot sounds like, audio thread only: the pedal it plays and, while a fade
-        runs, the one fading out (type 0: the frames pass dry). */
+        runs, the one fading out (type 0: the frames pass dry). A slot that switched as a
+        chain change started is carried by that change: its outgoing sound goes on with the
+        pedal it had until the change ends, whatever the slot does meanwhile. */
     struct SlotSound
     {
         PedalType playing = 0;
         PedalType fading = 0;
         int fadePosition = 0;
-        int fadeLength = 0;             // 0: no fade runs
-        bool carried = false;           // the fade is the chain change's (processInChange)
+        int fadeLength = 0;             // 0: no fade of the board's own runs
+        bool carried = false;           // a chain change carries the slot (processInChange)
+        PedalType outgoing = 0;         // the pedal of the outgoing sound while carried
+        int carriedLeft = 0;            // frames of that change still to go
         std::uint32_t generation = 0;   // of the published pedal last seen
     };
 
@@ -172,9 +179,9 @@ private:
     /** Audio side: the slot's pedals on the frames, crossfaded while a fade runs. */
     void playSlot (int slot, SlotSound& sound, Float4* frames, int numFrames) noexcept;
 
-    /** Audio side: a fade the chain change carries: the outgoing pedal on the outgoing
-        sound, the incoming one on the frames, no crossfade. */
-    void playCarriedFade (int slot, SlotSound& sound, Float4* frames, int numFrames, ChainChange& change) noexcept;
+    /** Audio side: a slot the chain change carries: its outgoing pedal on the outgoing
+        sound, the slot as it plays now on the frames, no crossfade between them. */
+    void playCarried (int slot, SlotSound& sound, Float4* frames, int numFrames, ChainChange& change) noexcept;
 
     /** Audio side: where the two sounds differ, the frames take their crossfade. */
     void joinSounds (Float4* frames, ChainChange& change) noexcept;

@@ -436,6 +436,75 @@ TEST (PedalBoardChanges, ASlotThatKeepsItsPedalJoinsBothSoundsAtTheChangesGain)
     EXPECT_GT (apart, 0.01f);
 }
 
+struct SecondSwitch
+{
+    const char* what;
+    void (*apply) (PedalBoard&);
+    bool outgoingPedalComesBack;   // the slot returns to the pedal the outgoing sound plays
+};
+
+class SwitchInsideAChange : public ::testing::TestWithParam<SecondSwitch>
+{
+};
+
+TEST_P (SwitchInsideAChange, LeavesTheOutgoingSoundAsItWas)
+{
+    // A preset change takes a booster out (bypassed), and the slot switches again inside the
+    // change, at 192 kHz where a change lasts 9600 frames. The outgoing sound, the only one
+    // heard in the change's lead, must go on with the booster as if nothing had happened;
+    // long blocks after the change play as ever.
+    constexpr float rate = 192000.0f;
+    constexpr int bypassOfSlot0 = PedalBoard::numSlots * PedalBoard::knobsPerSlot;
+    PedalBoard changed, steady;
+    PedalBoard::SlotSettings boost;
+    boost.knobs[0] = 0.9f;
+    for (PedalBoard* board : { &changed, &steady })
+    {
+        board->prepare (rate);
+        board->setPedalType (0, 10, boost);
+    }
+
+    const Frames signal = sineFrames (32768, 220.0, 0.4f, rate);
+    int at = 0;
+    const auto next = [&] (int n) { return Frames (signal.begin() + at, signal.begin() + at + n); };
+    for (; at < 1024; at += 256)
+    {
+        Frames a = next (256), b = a;
+        changed.process (a.data(), 256);
+        steady.process (b.data(), 256);
+    }
+
+    changed.setParameter (bypassOfSlot0, 1.0f);
+    const int fade = Crossfade::lengthAt (rate), lead = Crossfade::leadAt (rate);
+    for (int position = 0; position < lead + fade; position += 512, at += 512)
+    {
+        if (position == lead / 2 / 512 * 512)
+            GetParam().apply (changed);
+
+        Frames frames = next (512), heard = frames;
+        changed.processInChange (frames.data(), 512, position, fade, lead);
+        steady.process (heard.data(), 512);
+
+        const int inChange = std::min (512, lead + fade - position);
+        const Frames outgoing (changed.getOutgoingFrames(), changed.getOutgoingFrames() + inChange);
+        const bool exact = position + 512 <= lead || ! GetParam().outgoingPedalComesBack;
+        if (exact)
+            EXPECT_TRUE (bitIdentical (outgoing, Frames (heard.begin(), heard.begin() + inChange))) << position;
+    }
+
+    for (int b = 0; b < 3; ++b, at += 4096)
+    {
+        Frames frames = next (4096);
+        changed.process (frames.data(), 4096);
+        EXPECT_TRUE (allFinite (frames));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (PedalBoardChanges, SwitchInsideAChange, ::testing::Values (
+    SecondSwitch { "BackToTheOutgoingPedal", [] (PedalBoard& b) { b.setParameter (PedalBoard::numSlots * PedalBoard::knobsPerSlot, 0.0f); }, true },
+    SecondSwitch { "ToAnotherPedal", [] (PedalBoard& b) { b.setPedalType (0, 8); }, false }),
+    [] (const ::testing::TestParamInfo<SecondSwitch>& info) { return std::string (info.param.what); });
+
 TEST (PedalBoardChanges, ThroughTheLeadOfAChangeAKeptPedalPlaysTheOutgoingSound)
 {
     // The incoming chain plays unheard before its crossfade: a pedal kept through the change

@@ -145,6 +145,11 @@ inline bool allNormalOrZero (const Frames& frames)
     return true;
 }
 
+inline bool allFinite (const Frames& frames)
+{
+    return std::all_of (frames.begin(), frames.end(), [] (Float4 f) { return std::isfinite (f.getLane0()) && std::isfinite (f.getLane1()); });
+}
+
 inline bool bitIdentical (const Frames& a, const Frames& b)
 {
     if (a.size() != b.size())
