@@ -44,6 +44,9 @@ struct Crossfade
         return frames < (float) maxLeadFrames ? (int) frames : maxLeadFrames;
     }
 
+    /** Frames of a change of the whole chain at the sample rate: its lead and its fade. */
+    static int changeLengthAt (float sampleRate) noexcept { return leadAt (sampleRate) + lengthAt (sampleRate); }
+
     /** The incoming sound's gain at frame `position` (0 .. length - 1) of a fade: it
         rises from just above 0 to exactly 1 at the last frame. */
     static float incomingGain (int position, int length) noexcept

@@ -69,7 +69,6 @@ struct alignas (32) Float8
 
     friend Float8 operator/ (Float8 a, Float8 b) noexcept { return _mm256_div_ps (a.v, b.v); }
 
-    static Float8 max (Float8 a, Float8 b) noexcept { return _mm256_max_ps (a.v, b.v); }
     static Float8 sqrt (Float8 x) noexcept { return _mm256_sqrt_ps (x.v); }
 
     /** 0 − x, so both zeros give +0 (as Float4::negate). */

@@ -23,10 +23,8 @@ void ArrowBar::setText (const juce::String& text)
     caption = text;
 
     previousButton.setButtonEnabled (canStep (-1));
-    previousButton.repaint();
     nextButton.setButtonEnabled (canStep (1));
-    nextButton.repaint();
-    repaint();
+    repaint();   // the arrows lie inside the bar
 }
 
 void ArrowBar::resized()

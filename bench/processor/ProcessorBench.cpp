@@ -231,7 +231,7 @@ void BM_ChangeBlock_AllFactoryPresets (benchmark::State& state)
 
     // Every change runs to its end before the next (an offer waits for a running change).
     const float r = (float) rate;
-    const int changeBlocks = (quelm::Crossfade::leadAt (r) + quelm::Crossfade::lengthAt (r) + frames - 1) / frames;
+    const int changeBlocks = (quelm::Crossfade::changeLengthAt (r) + frames - 1) / frames;
 
     std::vector<double> changes, during, steady;
     for (auto _ : state)

@@ -344,12 +344,6 @@ bool AmbienceReverb::clearLinesFor (int numSamples) noexcept
     return true;
 }
 
-void AmbienceReverb::clearDelays() noexcept
-{
-    beginLineClear();
-    lineClear.finish();
-    restartLines();
-}
 
 void AmbienceReverb::restartLines() noexcept
 {

@@ -55,9 +55,6 @@ public:
         the cleared lines in over 10 ms after. */
     void switchRoomSize (int size) noexcept;
 
-    /** Clears every line at once, ending a clear in progress. */
-    void clearDelays() noexcept;
-
     /** True while the lines are being cleared after a room-size change (silent blocks). */
     bool isClearingLines() const noexcept { return lineClear.isRunning(); }
 

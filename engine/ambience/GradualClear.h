@@ -52,9 +52,6 @@ public:
         return ! isRunning();
     }
 
-    /** Zeroes whatever is left at once. */
-    void finish() noexcept { advance ((std::size_t) -1); }
-
 private:
     struct Span
     {

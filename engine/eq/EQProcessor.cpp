@@ -55,16 +55,7 @@ void EQProcessor::startAtParameters() noexcept
 void EQProcessor::takeStateFrom (const EQProcessor& other) noexcept
 {
     for (int c = 0; c < maxChannels; ++c)
-    {
-        EQBandFilter& filter = channelFilters[c];
-        const EQBandFilter& from = other.channelFilters[c];
-        filter.peakBiquad.z1 = from.peakBiquad.z1;
-        filter.peakBiquad.z2 = from.peakBiquad.z2;
-        filter.compoundBiquad.z1 = from.compoundBiquad.z1;
-        filter.compoundBiquad.z2 = from.compoundBiquad.z2;
-        filter.peakPipeline = from.peakPipeline;
-        filter.compoundPipeline = from.compoundPipeline;
-    }
+        channelFilters[c].takeState (other.channelFilters[c]);
 }
 
 Float4 EQProcessor::plainRow (int g) const noexcept

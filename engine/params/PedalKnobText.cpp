@@ -3,6 +3,7 @@
 #include "engine/params/ValueTexts.h"
 #include "pedals/delay/DelayPedal.h"
 #include "pedals/drive/DistortionPedal.h"
+#include "pedals/dynamics/GateTimes.h"
 #include "pedals/modulation/ShapedLfo.h"
 
 #include <cmath>
@@ -110,7 +111,7 @@ namespace
 
     juce::String thresholdText (float v)
     {
-        return fixed ((1.0f - v) * -160.0f, 1) + " dB";
+        return fixed (gateThresholdDb (v), 1) + " dB";
     }
 
     juce::String gateText (int knob, float v)

@@ -146,13 +146,6 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
         for (int i = 0; i < n; ++i)
             right[i] = frames[i].getLane1();
 
-    if (twoEngines)
-    {
-        const Float4* const was = pedalBoard.getOutgoingFrames();
-        for (int c = 0; c < numOut; ++c)
-            for (int i = 0; i < faded; ++i)
-                fadeInput[c][i] = was[i].lane (c);
-    }
     if (faded > 0)
         playChange (channels, numOut, faded);
 

@@ -87,7 +87,7 @@ void AmpSimAudioProcessor::beginChange (const ToneControls& tone) noexcept
     outgoingResonator.copyStateFrom (resonator);
     const Float4 frequenciesBefore = resonator.frequencies, gainsBefore = resonator.outputGains;
     if (newCabinet)
-        cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, fadeLength);
+        cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, true);
     if (simdAllEqual (resonator.frequencies.v, frequenciesBefore.v) && simdAllEqual (resonator.outputGains.v, gainsBefore.v))
         resonator.scaleHistory (resonanceScaleFor (outgoing.output, outputSmoother.target));
     else
@@ -144,17 +144,18 @@ void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n
 {
     float* const in[2] = { fadeInput[0].get(), fadeInput[1].get() };
 
-    // The input: the outgoing engine hears the board's outgoing sound (processChunk put it in
-    // fadeInput) at the gain it had, the playing one at the present gain; the engines behind
-    // their equalisers. Without a new model both paths are the one engine's.
+    // The input: the outgoing engine hears the board's outgoing sound at the gain it had, the
+    // playing one the board's sound at the present gain; the engines behind their equalisers.
+    // Without a new model both paths are the one engine's.
     Float4* const bands = playInputAndEngine (channels, numOut, n);
 
     Float4* const oldBands = fadeBands.get();
     if (fadingEngine != noEngine)
     {
+        const Float4* const boardWas = pedalBoard.getOutgoingFrames();
         for (int c = 0; c < numOut; ++c)
             for (int i = 0; i < n; ++i)
-                in[c][i] *= outgoing.gain;
+                in[c][i] = boardWas[i].lane (c) * outgoing.gain;
         equalisers[fadingEngine].process (in, numOut, n);
         AmpEngine& old = engines[fadingEngine];
         old.outputFrames = oldBands;
@@ -176,12 +177,13 @@ void AmpSimAudioProcessor::playChange (float* const* channels, int numOut, int n
     for (int i = 0; i < n; ++i)
         gains[i] = changeGain (i);
 
+    const Float4 wasIntoReverb (1.0f / outgoing.reverbUnits), nowIntoReverb (1.0f / reverbUnits);
     for (int i = 0; i < n; ++i)
     {
         const Float4 now = sumAndDriveEqualise (bands + AmpEngine::framesPerSample * i, numOut, playingDrive, driveFilters);
         const Float4 was = sumAndDriveEqualise (oldBands + AmpEngine::framesPerSample * i, numOut, fadingDrive,
                                                 outgoingDriveFilters);
-        const Float4 wasIn = was * Float4 (1.0f / outgoing.reverbUnits), nowIn = now * Float4 (1.0f / reverbUnits);
+        const Float4 wasIn = was * wasIntoReverb, nowIn = now * nowIntoReverb;
         const Float4 heard = wasIn + Float4 (gains[i]) * (nowIn - wasIn);
         for (int c = 0; c < numOut; ++c)
         {
@@ -230,7 +232,6 @@ StereoSample AmpSimAudioProcessor::outputStagesDuringChange (StereoSample now, S
 {
     const float b = boostSmoother.next();
     const float o = outputSmoother.next();
-    const Float4 g (incoming);
 
     const Float4 fromOld = outgoingCabinetFilters.process (boostAndSoftClip (Float4 (was.left, was.right, was.left, was.right),
                                                                              outgoing.boost));
@@ -239,7 +240,7 @@ StereoSample AmpSimAudioProcessor::outputStagesDuringChange (StereoSample now, S
     const Float4 oldResonance = outgoingResonator.resonance (fromOld);
     const Float4 newResonance = resonator.resonance (fromNew);
 
-    const Float4 oldGain (outgoing.output * (1.0f - g.getLane0())), newGain (o * g.getLane0());
+    const Float4 oldGain (outgoing.output * (1.0f - incoming)), newGain (o * incoming);
     const auto direct = CabinetResonator::mix (fromOld * oldGain + fromNew * newGain, oldResonance * oldGain + newResonance * newGain);
     return { direct.left, direct.right };
 }

@@ -96,7 +96,7 @@ bool CabinetRecord::read (const void* data, std::size_t numBytes) noexcept
 }
 
 void CabinetRecord::applyTo (StereoDelayStage& delayStage, CabinetResonator& resonator,
-                             CabinetFilters& filters, int fadeFrames) const noexcept
+                             CabinetFilters& filters, bool insideChange) const noexcept
 {
     for (int j = 0; j < 4; ++j)
     {
@@ -105,7 +105,7 @@ void CabinetRecord::applyTo (StereoDelayStage& delayStage, CabinetResonator& res
     }
     // Inside a change the stage plays only the incoming sound, which fades in: it takes the
     // new delays at once. Otherwise it crossfades to them.
-    if (fadeFrames > 0)
+    if (insideChange)
         delayStage.switchDelays();
     else
         delayStage.refresh();
@@ -127,7 +127,7 @@ void CabinetRecord::applyTo (StereoDelayStage& delayStage, CabinetResonator& res
     // Inside a change the filters carry only the incoming sound: new designs start from
     // silence, as the old designs' state would ring in them (for tens of milliseconds at a
     // low high-pass corner).
-    if (fadeFrames > 0 && ! (sameCoefficients (lowPassBefore, filters.lowPass.coefficients)
+    if (insideChange && ! (sameCoefficients (lowPassBefore, filters.lowPass.coefficients)
                              && sameCoefficients (highPassBefore, filters.highPass.coefficients)))
     {
         filters.lowPass.reset();

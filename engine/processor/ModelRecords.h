@@ -44,12 +44,12 @@ struct CabinetRecord
 
     bool read (const void* data, std::size_t numBytes) noexcept;
 
-    /** Writes every stage and refreshes it; filter and line states carry on. Without
-        fadeFrames the delay stage crossfades to its new delays; with them (a change whose
-        outgoing sound plays in copies of these stages) it takes them at once, and new
-        filter designs start from silence. The resonator takes its settings at once. */
+    /** Writes every stage and refreshes it; filter and line states carry on. Outside a
+        change the delay stage crossfades to its new delays; inside one (its outgoing sound
+        plays in copies of these stages) it takes them at once, and new filter designs start
+        from silence. The resonator takes its settings at once. */
     void applyTo (StereoDelayStage& delayStage, CabinetResonator& resonator, CabinetFilters& filters,
-                  int fadeFrames = 0) const noexcept;
+                  bool insideChange = false) const noexcept;
 };
 
 /** The 26 words of an ambience character through the ambience parameter table into the

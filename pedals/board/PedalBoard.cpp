@@ -314,7 +314,7 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
 
         SlotSound& sound = sounds[(size_t) slot];
         if (afresh)
-            sound = { chosen, 0, 0, 0, false, 0, 0, use.generation };
+            sound = { chosen, 0, 0, 0, false, 0, use.generation };
         else
         {
             const PedalType was = sound.playing;
@@ -325,7 +325,6 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
                 sound.fadeLength = 0;
                 sound.carried = true;
                 sound.outgoing = was;
-                sound.carriedLeft = change->length - change->position;
             }
         }
 
@@ -351,17 +350,12 @@ void PedalBoard::playCarried (int slot, SlotSound& sound, Float4* frames, int nu
         change.differs = true;
     }
 
-    const int carried = std::min (sound.carriedLeft, change.frames);
     if (sound.outgoing != 0)
-        pedals[slot][sound.outgoing]->process (outgoing, carried);
+        pedals[slot][sound.outgoing]->process (outgoing, change.frames);
     playSlot (slot, sound, frames, numFrames);
 
-    // Past the change the outgoing sound is the incoming one.
-    std::copy (frames + carried, frames + change.frames, outgoing + carried);
-
-    sound.carriedLeft -= carried;
-    if (sound.carriedLeft <= 0)
-        sound.carried = false;
+    if (change.position + change.frames >= change.length)
+        sound.carried = false;   // the change ends with these frames
 }
 
 void PedalBoard::joinSounds (Float4* frames, ChainChange& change) noexcept

@@ -152,7 +152,6 @@ private:
         int fadeLength = 0;             // 0: no fade of the board's own runs
         bool carried = false;           // a chain change carries the slot (processInChange)
         PedalType outgoing = 0;         // the pedal of the outgoing sound while carried
-        int carriedLeft = 0;            // frames of that change still to go
         std::uint32_t generation = 0;   // of the published pedal last seen
     };
 

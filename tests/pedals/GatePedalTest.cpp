@@ -254,9 +254,7 @@ TEST (MultibandGate, TheAvxGainsGiveTheBitsOfTheSse2Path)
             gates[g].process (out[g].data(), n);
         }
 
-        for (int i = 0; i < n; ++i)
-            for (int lane = 0; lane < 4; ++lane)
-                ASSERT_EQ (out[1][(size_t) i].lane (lane), out[0][(size_t) i].lane (lane)) << "block " << block << ", frame " << i;
+        ASSERT_TRUE (bitIdentical (out[1], out[0])) << "block " << block;
         for (int band = 0; band < 4; ++band)
         {
             ASSERT_EQ (gates[1].getLeftLastGain().lane (band), gates[0].getLeftLastGain().lane (band)) << "block " << block;

@@ -489,7 +489,9 @@ TEST_P (SwitchInsideAChange, LeavesTheOutgoingSoundAsItWas)
         const Frames outgoing (changed.getOutgoingFrames(), changed.getOutgoingFrames() + inChange);
         const bool exact = position + 512 <= lead || ! GetParam().outgoingPedalComesBack;
         if (exact)
+        {
             EXPECT_TRUE (bitIdentical (outgoing, Frames (heard.begin(), heard.begin() + inChange))) << position;
+        }
     }
 
     for (int b = 0; b < 3; ++b, at += 4096)

@@ -127,7 +127,7 @@ double tailLevelAfter (const PresetRow& from, const PresetRow* to)
     const int noteBlocks = (int) (0.5 * levelSampleRate) / block;
     const int changeBlock = noteBlocks + (int) (0.15 * levelSampleRate) / block + 4;
     const float rate = (float) levelSampleRate;
-    const int skip = Crossfade::leadAt (rate) + Crossfade::lengthAt (rate) + (int) (0.01 * levelSampleRate);
+    const int skip = Crossfade::changeLengthAt (rate) + (int) (0.01 * levelSampleRate);
     const int window = (int) (0.02 * levelSampleRate);
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;

@@ -20,7 +20,7 @@ constexpr int testBlockSize = 256;
 inline int blocksPerChange()
 {
     const float rate = (float) testSampleRate;
-    return (Crossfade::leadAt (rate) + Crossfade::lengthAt (rate) + testBlockSize - 1) / testBlockSize;
+    return (Crossfade::changeLengthAt (rate) + testBlockSize - 1) / testBlockSize;
 }
 
 /** The initial preset's first twelve host values. */

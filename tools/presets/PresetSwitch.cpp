@@ -117,21 +117,26 @@ struct BandWindow
     double energy = 0.0, peak = 0.0;
 };
 
-/** The 30 ms from sample `from` on, above 4 kHz. */
-BandWindow highBand (const Played& p, size_t from)
+/** A run's channels above 4 kHz, filtered once for every window taken from them. */
+struct HighBand
 {
-    BandWindow w;
-    for (const auto* channel : { &p.left, &p.right })
+    std::vector<double> left, right;
+
+    explicit HighBand (const Played& p) : left (aboveFourKilohertz (p.left)), right (aboveFourKilohertz (p.right)) {}
+
+    /** The 30 ms from sample `from` on. */
+    BandWindow window (size_t from) const
     {
-        const auto high = aboveFourKilohertz (*channel);
-        for (size_t n = from; n < from + (size_t) burstSamples && n < high.size(); ++n)
-        {
-            w.energy += high[n] * high[n];
-            w.peak = std::max (w.peak, std::abs (high[n]));
-        }
+        BandWindow w;
+        for (const auto* high : { &left, &right })
+            for (size_t n = from; n < from + (size_t) burstSamples && n < high->size(); ++n)
+            {
+                w.energy += (*high)[n] * (*high)[n];
+                w.peak = std::max (w.peak, std::abs ((*high)[n]));
+            }
+        return w;
     }
-    return w;
-}
+};
 
 double peakAfterChange (const Played& p)
 {
@@ -166,10 +171,11 @@ SwitchFigures measurePresetChange (const PresetRow& from, const PresetRow& to, c
     // (the moment the sound starts to change), whichever is worse.
     SwitchFigures f;
     f.burstDb = -1.0e9;
+    const HighBand highBefore (before), highAfter (after), highChanged (changed);
     for (const size_t from : { changed.change, changed.change + leadSamples() })
     {
-        const BandWindow burst = highBand (changed, from);
-        double db = ratioDb (burst.energy, std::max (highBand (before, from).energy, highBand (after, from).energy));
+        const BandWindow burst = highChanged.window (from);
+        double db = ratioDb (burst.energy, std::max (highBefore.window (from).energy, highAfter.window (from).energy));
         if (burst.peak < silentBurst)
             db = std::min (db, 0.0);
         f.burstDb = std::max (f.burstDb, db);
