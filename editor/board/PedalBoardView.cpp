@@ -391,7 +391,8 @@ void PedalBoardView::movePedal (int from, int to)
 
     applySlotSnapshot (from, to, slotSnapshot[(size_t) from].type);
 
-    rebuildPedalViews();
+    // The moved slots have views of their new pedals by now; the others keep theirs.
+    resized();
     refreshFromBoard();
     delegate->pedalsRearranged();
 }

@@ -119,7 +119,9 @@ AmpSimAudioProcessorEditor::AmpSimAudioProcessorEditor (AmpSimAudioProcessor& p)
 
     addAndMakeVisible (valuePopup);
 
-    refreshFromProcessor();
+    // The board view has just built the views of the pedals that play.
+    showProcessorChoices();
+    pedalBoardView.refreshFromBoard();
 
     // Last: the panel decodes on a worker thread meanwhile.
     background = loadScaledImage ("main");

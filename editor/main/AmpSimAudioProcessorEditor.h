@@ -90,6 +90,9 @@ public:
     /** Shows the processor's values, choices and pedals again. */
     void refreshFromProcessor();
 
+    /** refreshFromProcessor but for the pedal views: the knobs, switches and pickers. */
+    void showProcessorChoices();
+
     /** Shows the processor's current preset (and its modified mark) in the browser. */
     void refreshPresetSelection();
 

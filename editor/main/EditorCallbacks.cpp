@@ -219,12 +219,17 @@ void AmpSimAudioProcessorEditor::pedalsRearranged()
 //==============================================================================
 void AmpSimAudioProcessorEditor::refreshFromProcessor()
 {
+    showProcessorChoices();
+    pedalBoardView.rebuildPedalViews();
+    pedalBoardView.refreshFromBoard();
+}
+
+void AmpSimAudioProcessorEditor::showProcessorChoices()
+{
     for (auto* widget : registeredWidgets)
         widget->syncFromCallback (false);
 
     showPickerChoices();
-    pedalBoardView.rebuildPedalViews();
-    pedalBoardView.refreshFromBoard();
 }
 
 void AmpSimAudioProcessorEditor::showPickerChoices()
