@@ -1,10 +1,13 @@
 #!/bin/sh
 # The main job: installs what is missing, builds everything, installs the
-# plug-ins into the per-user folders hosts search (~/.vst3, ~/.vst) and renders
-# the demo riff through the installed VST3 with the headless host. With
-# --benchmarks it runs the benchmarks instead of the demo.
+# plug-ins into the per-user folders hosts search (~/.vst3, ~/.vst) of the user
+# who runs it (through sudo, the one who ran sudo) and renders the demo riff
+# through the installed VST3 with the headless host. With --benchmarks it runs
+# the benchmarks instead of the demo.
 set -eu
 cd "$(dirname "$0")/.."
+# shellcheck source=tools/plugin-home.sh
+. tools/plugin-home.sh
 
 # The job run without an argument.
 DEFAULT_JOB=render_demo
@@ -25,7 +28,8 @@ run_benchmarks() {
 
 render_demo() {
     cmake --build "$BUILD_DIR" --target quelm_install_user_plugins
-    "$BUILD_DIR/tools/host/quelm-host" "$HOME/.vst3/QUELM.vst3" \
+    resolve_plugin_home
+    "$BUILD_DIR/tools/host/quelm-host" "$plugin_home/.vst3/QUELM.vst3" \
         --output "$BUILD_DIR/quelm-demo.wav"
 }
 
