@@ -19,11 +19,37 @@ build_all() {
     cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
 
+# Widget and editor benchmarks make components, which need an X display: they
+# get a virtual one of their own, whether or not a display is there.
+needs_display() {
+    case $1 in
+        */bench/widgets/*|*/bench/editor/*) return 0 ;;
+        *) return 1 ;;
+    esac
+}
+
+# Every program runs, whatever an earlier one did; the job fails at the end if
+# any of them failed.
 run_benchmarks() {
+    failed=""
     for bench in "$BUILD_DIR"/bench/*/quelm_*_bench; do
         echo "== $bench"
-        "$bench"
+        status=0
+        if needs_display "$bench"; then
+            xvfb-run -a "$bench" || status=$?
+        else
+            "$bench" || status=$?
+        fi
+        if [ "$status" -ne 0 ]; then
+            echo "== $bench failed (exit status $status)" >&2
+            failed="$failed $bench"
+        fi
     done
+
+    if [ -n "$failed" ]; then
+        echo "benchmarks: failed:$failed" >&2
+        return 1
+    fi
 }
 
 render_demo() {
