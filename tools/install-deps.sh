@@ -1,6 +1,8 @@
 #!/bin/sh
-# Installs every build and test dependency from Debian 12's packages.
-# Safe to re-run: when everything is present it only checks and returns.
+# Installs every build and test dependency from Debian 12's packages that is
+# missing. Safe to re-run: when everything is present it only checks and
+# returns, as any user. Run as another user than root it installs what is
+# missing through sudo.
 set -eu
 
 # Debian's JUCE leaves zlib, libpng and libjpeg to the system's libraries;
@@ -28,13 +30,19 @@ if [ -z "$missing" ]; then
     exit 0
 fi
 
+# Root's rights only for the install itself: as another user, through sudo.
+as_root=
 if [ "$(id -u)" -ne 0 ]; then
-    echo "install-deps: missing packages:$missing (run as root to install them)" >&2
-    exit 1
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "install-deps: missing packages:$missing" >&2
+        echo "install-deps: install them as root (apt-get install$missing), or install sudo" >&2
+        exit 1
+    fi
+    as_root=sudo
 fi
 
 echo "install-deps: installing$missing"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update
 # shellcheck disable=SC2086
-apt-get install -y --no-install-recommends $missing
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get update
+# shellcheck disable=SC2086
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -269,7 +270,11 @@ int main (int argc, char** argv)
 
     // A host has its display connection and display list long before it opens an
     // editor; the framework's first look at the displays is not the editor's cost.
-    juce::Desktop::getInstance().getDisplays();
+    if (const auto noDisplay = quelm::host::checkDisplay(); noDisplay.isNotEmpty())
+    {
+        std::fprintf (stderr, "quelm_editor_panel_bench: %s\n", noDisplay.toRawUTF8());
+        return 1;
+    }
 
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -41,6 +41,9 @@ namespace
 
 juce::String writeEditorScreenshot (juce::AudioPluginInstance& plugin, float scale, const juce::File& file)
 {
+    if (const auto noDisplay = checkDisplay(); noDisplay.isNotEmpty())
+        return noDisplay;
+
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (juce::AudioChannelSet::mono());
     layout.outputBuses.add (juce::AudioChannelSet::stereo());

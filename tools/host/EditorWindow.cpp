@@ -78,6 +78,14 @@ void keepXErrorsNonFatal()
     XSetErrorHandler (ignoreXError);
 }
 
+juce::String checkDisplay()
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        return {};
+    return "no X display to open the editor on (DISPLAY is unset or cannot be reached);"
+           " run under a virtual one: xvfb-run -a ...";
+}
+
 void pumpMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;

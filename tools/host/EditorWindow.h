@@ -19,6 +19,11 @@ namespace quelm::host
     Xlib's own, which ends the process on any error. Failing calls report themselves. */
 void keepXErrorsNonFatal();
 
+/** Empty when the framework has a display to open windows on; otherwise why not,
+    for the user. Check it before making a window: a component put on the desktop
+    without a display crashes inside the framework. */
+juce::String checkDisplay();
+
 /** Runs the message loop for the given time: timers fire, windows paint. */
 void pumpMessages (int milliseconds);
 
