@@ -224,6 +224,13 @@ namespace
 
 bool AmpSimAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
+    // Every layout a host asks for is checked here first, also the one already in place,
+    // which the framework then never passes on to applyBusLayouts: any other request than
+    // stereo in and mono out ends the first-input-only play. (A check the framework makes
+    // of its own accord may end it too; the blocks then read both inputs, as before.)
+    if (! isStereoToMono (layouts))
+        firstInputOnly.store (false, std::memory_order_relaxed);
+
     const juce::AudioChannelSet input = layouts.getMainInputChannelSet();
     const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();
 
@@ -247,12 +254,20 @@ bool AmpSimAudioProcessor::applyBusLayouts (const BusesLayout& layouts)
     // found when it created the plug-in, whatever the answer. Had the layout check said
     // no, the framework would have fallen back to mono in and out, which such a host
     // never feeds, and the track would go silent; so the check says yes, the buses stay
-    // as they are and the host is told the request was not applied. It reads the first
-    // output, which carries the chain's left channel.
+    // as they are and the host is told the request was not applied. The request tells that
+    // only the first input is fed (the second is silent, or stale in an offline export):
+    // the blocks play that input as the mono source until the host asks for another layout
+    // (isBusesLayoutSupported).
     if (isStereoToMono (layouts))
+    {
+        firstInputOnly.store (true, std::memory_order_relaxed);
         return false;
+    }
 
-    return AudioProcessor::applyBusLayouts (layouts);
+    const bool applied = AudioProcessor::applyBusLayouts (layouts);
+    if (applied)
+        firstInputOnly.store (false, std::memory_order_relaxed);
+    return applied;
 }
 
 //==============================================================================

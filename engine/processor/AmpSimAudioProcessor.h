@@ -242,6 +242,10 @@ protected:
     bool applyBusLayouts (const BusesLayout& layouts) override;
 
 private:
+    // The host's last request was stereo in and mono out, and it kept its stereo buses
+    // (applyBusLayouts): only the first input is fed.
+    mutable std::atomic<bool> firstInputOnly { false };
+
     //==============================================================================
     void createHostParameters();
     void initialiseStages();

@@ -28,8 +28,13 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     const int numSamples = buffer.getNumSamples();
     const int available = buffer.getNumChannels();
-    const int numIn = std::min ({ getTotalNumInputChannels(), available, 2 });
-    const int numOut = std::min ({ getTotalNumOutputChannels(), available, 2 });
+
+    // A host that feeds only the first of two inputs (applyBusLayouts) hears the mono chain
+    // of that input on both outputs; the second input is never read.
+    const bool firstInputAlone = firstInputOnly.load (std::memory_order_relaxed)
+                                 && getTotalNumInputChannels() == 2 && available >= 2;
+    const int numIn = firstInputAlone ? 1 : std::min ({ getTotalNumInputChannels(), available, 2 });
+    const int numOut = firstInputAlone ? 1 : std::min ({ getTotalNumOutputChannels(), available, 2 });
 
     inputMeter.beginBlock();
     outputMeter.beginBlock();
@@ -71,6 +76,9 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                 processChunk (chunk, numIn, numOut, length);
             }
         }
+
+        if (firstInputAlone)
+            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
         for (int c = 2; c < available; ++c)
             buffer.clear (c, 0, numSamples);
