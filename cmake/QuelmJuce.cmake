@@ -12,8 +12,10 @@
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 
-# The VST2 interface comes from fst-dev through pluginterfaces/vst2.x.
+# The VST2 interface comes from fst-dev through pluginterfaces/vst2.x, whose values
+# QuelmVst2Values checks.
 juce_set_vst2_sdk_path("${PROJECT_SOURCE_DIR}")
+include(QuelmVst2Values)
 
 add_library(quelm_juce STATIC)
 
@@ -52,6 +54,7 @@ target_compile_definitions(quelm_juce PUBLIC
     JUCE_PLUGINHOST_LV2=0)
 
 quelm_set_framework_compile_options(quelm_juce)
+add_dependencies(quelm_juce quelm_vst2_values)
 
 # Hand the modules' include paths and definitions (JUCE_MODULE_AVAILABLE_*,
 # the global-settings flag, the options above) to everything that links us.

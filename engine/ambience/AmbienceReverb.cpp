@@ -2,6 +2,7 @@
 
 #include "dsp/Crossfade.h"
 #include "dsp/CpuFeatures.h"
+#include "dsp/RingTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,21 @@ namespace
     {
         return (int) std::ceil (seconds * (double) sr);
     }
+}
+
+double AmbienceReverb::ringSeconds (float decaySeconds, double rangeDb) noexcept
+{
+    // The combs lose 60 dB in the decay time. What feeds them comes through the input
+    // diffuser, whose all-passes (coefficient 0.707: 3 dB per pass of up to 37.3 ms) lose
+    // 60 dB in 0.744 s: the slower of the two sets the pace of the late sound. Before them
+    // lie the pre-delay line and the early taps, after them a comb's last pass (under
+    // 0.2 s) and the output diffuser.
+    constexpr double inputDiffuserDecaySeconds = 0.744;
+    constexpr double longestCombSeconds = 0.2;
+    const double decay = decaySeconds > 0.001f ? std::min ((double) decaySeconds, 60.0) : 0.001;
+    const double lateSeconds = std::max (decay, inputDiffuserDecaySeconds) * rangeDb / 60.0;
+    return preDelaySeconds + earlySeconds + lateSeconds + longestCombSeconds
+           + loopRingSeconds (0.6, outputDiffuserSeconds, rangeDb);
 }
 
 //==============================================================================

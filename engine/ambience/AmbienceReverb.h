@@ -89,6 +89,10 @@ public:
         peak, 2); out-of-range values give the nearest type, NaN the peak. */
     static int roundEqType (float value) noexcept;
 
+    /** How long the reverb rings after its input stops, until it has fallen by rangeDb,
+        at a decay of decaySeconds (any thread: a function of the values alone). */
+    static double ringSeconds (float decaySeconds, double rangeDb) noexcept;
+
     /** True once prepare has built the tables and every line. */
     bool isPrepared() const noexcept { return linesReady; }
 

@@ -2,6 +2,7 @@
 
 #include "dsp/FilterDesignLimits.h"
 #include "embedded/ResourceLookup.h"
+#include "engine/processor/ChainTail.h"
 #include "engine/processor/DeferredStorage.h"
 #include "engine/processor/HostParameterText.h"
 
@@ -197,7 +198,28 @@ void AmpSimAudioProcessor::initialiseStages()
 //==============================================================================
 const juce::String AmpSimAudioProcessor::getName() const { return "QUELM"; }
 
-double AmpSimAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+// Any thread, while blocks run: the board's and the host's values it reads are atomics.
+// Hosts are not told when it changes: neither VST 2.x nor VST3 has a notice for a new tail
+// (a VST3 restart for it would make the host stop and restart processing), and the
+// wrappers ask this function again on each of the host's requests.
+double AmpSimAudioProcessor::getTailLengthSeconds() const
+{
+    ChainTailSettings settings;
+    for (int slot = 0; slot < PedalBoard::numSlots; ++slot)
+    {
+        auto& s = settings.slots[slot];
+        s.type = pedalBoard.getSelectedType (slot);
+        s.bypassed = pedalBoard.getParameter (firstBypassParameter - firstBoardParameter + slot) > 0.5f;
+        for (int knob = 0; knob < PedalBoard::knobsPerSlot; ++knob)
+            s.knobs[knob] = pedalBoard.getParameter (slot * PedalBoard::knobsPerSlot + knob);
+    }
+
+    settings.ambienceMix = getHostValue (ambienceMixParameter);
+    settings.ambienceDecaySeconds = ParameterSpec::denormalise (mainParameterSpecs[ambienceDecayParameter],
+                                                                getHostValue (ambienceDecayParameter));
+    settings.sampleRate = pedalBoard.getSampleRate();
+    return chainTailSeconds (settings);
+}
 bool AmpSimAudioProcessor::acceptsMidi() const { return false; }
 bool AmpSimAudioProcessor::producesMidi() const { return false; }
 

@@ -25,29 +25,36 @@ namespace
     template <typename PedalClass>
     std::unique_ptr<Pedal> make() { return std::make_unique<PedalClass>(); }
 
+    using RingSeconds = double (*) (const float* knobs, float sampleRate, double rangeDb) noexcept;
+
     struct PedalTypeEntry
     {
         const char* listName;
         std::unique_ptr<Pedal> (*create)();
+        RingSeconds loopRing;   // null: nothing in the pedal recirculates
     };
 
     const PedalTypeEntry pedalTypes[numPedalTypes] = {
-        { "Empty",          make<PDLBypass> },
-        { "Delay",          make<PDLDelay> },
-        { "Chorus",         make<PDLChorus> },
-        { "Flanger",        make<PDLFlanger> },
-        { "Phaser",         make<PDLPhaser> },
-        { "Reverb",         make<PDLReverb> },
-        { "Vibrato",        make<PDLVibrato> },
-        { "Treemolo",       make<PDLTremolo> },
-        { "Equalizer",      make<PDLEqualizer> },
-        { "Compressor",     make<PDLCompressor> },
-        { "Booster",        make<PDLBooster> },
-        { "Distortion",     make<PDLDistortion> },
-        { "Distortion+",    make<PDLSuperDistortion> },
-        { "Gate",           make<PDLGate> },
-        { "Multiband Gate", make<PDLMBGate> },
+        { "Empty",          make<PDLBypass>,          nullptr },
+        { "Delay",          make<PDLDelay>,           PDLDelay::ringSeconds },
+        { "Chorus",         make<PDLChorus>,          nullptr },
+        { "Flanger",        make<PDLFlanger>,         PDLFlanger::ringSeconds },
+        { "Phaser",         make<PDLPhaser>,          PDLPhaser::ringSeconds },
+        { "Reverb",         make<PDLReverb>,          PDLReverb::ringSeconds },
+        { "Vibrato",        make<PDLVibrato>,         nullptr },
+        { "Treemolo",       make<PDLTremolo>,         nullptr },
+        { "Equalizer",      make<PDLEqualizer>,       nullptr },
+        { "Compressor",     make<PDLCompressor>,      nullptr },
+        { "Booster",        make<PDLBooster>,         nullptr },
+        { "Distortion",     make<PDLDistortion>,      nullptr },
+        { "Distortion+",    make<PDLSuperDistortion>, nullptr },
+        { "Gate",           make<PDLGate>,            nullptr },
+        { "Multiband Gate", make<PDLMBGate>,          nullptr },
     };
+
+    // Every pedal's filters (corners down to 20 Hz) and modulated delays of a few
+    // milliseconds die away within this, 140 dB down.
+    constexpr double filterRingSeconds = 0.25;
 }
 
 const char* pedalTypeName (int type) noexcept
@@ -58,6 +65,15 @@ const char* pedalTypeName (int type) noexcept
 std::unique_ptr<Pedal> createPedal (PedalType type)
 {
     return pedalTypes[isValidPedalType (type) ? type : 0].create();
+}
+
+double pedalRingSeconds (PedalType type, const float* knobs, float sampleRate, double rangeDb) noexcept
+{
+    if (! isValidPedalType (type) || type == 0)
+        return 0.0;
+
+    const auto loopRing = pedalTypes[type].loopRing;
+    return filterRingSeconds + (loopRing != nullptr ? loopRing (knobs, sampleRate, rangeDb) : 0.0);
 }
 
 } // namespace quelm

@@ -18,4 +18,9 @@ const char* pedalTypeName (int type) noexcept;
 /** A new pedal of the given type; any id outside 0..14 gives the empty pedal. */
 std::unique_ptr<Pedal> createPedal (PedalType type);
 
+/** How long a pedal of the type with these six knob values rings after its input stops,
+    until what it sends has fallen by rangeDb: its delays and feedback loops, and the ring
+    of its filters. 0 for the empty pedal and ids outside 0..14. Any thread. */
+double pedalRingSeconds (PedalType type, const float* knobs, float sampleRate, double rangeDb) noexcept;
+
 } // namespace quelm

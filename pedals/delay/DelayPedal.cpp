@@ -1,6 +1,8 @@
 #include "pedals/delay/DelayPedal.h"
 
 #include "dsp/FilterDesignLimits.h"
+#include "dsp/RingTime.h"
+#include "pedals/board/NormalisedValue.h"
 #include "pedals/board/SampleRate.h"
 
 #include <cmath>
@@ -11,6 +13,14 @@ namespace quelm
 float PDLDelay::delaySamplesForTime (float t, float rate) noexcept
 {
     return rate / ((1.0f - std::pow (t, 0.25f)) * 19.0f + 1.0f);
+}
+
+double PDLDelay::ringSeconds (const float* knobs, float, double rangeDb) noexcept
+{
+    // Repeats come at the later side's delay, each one the feedback gain of the last.
+    const double repeatSeconds = (double) delaySamplesForTime (clampNormalised (knobs[0]), 1.0f)
+                                 + (double) haasSecondsFor (clampNormalised (knobs[4]));
+    return loopRingSeconds (feedbackGainFor (clampNormalised (knobs[1])), repeatSeconds, rangeDb);
 }
 
 // The line (up to 1.025 s of frames) is made when the pedal is first chosen for a slot,
@@ -113,7 +123,7 @@ void PDLDelay::process (Float4* frames, int numFrames)
 
     const float sr = sampleRate.getLane0();
     const float base = delaySamplesForTime (time, sr);
-    const float longer = std::fabs (haas - 0.5f) * 0.05f * sr + base;
+    const float longer = haasSecondsFor (haas) * sr + base;
 
     // Keeps the read inside the line whatever the parameters hold.
     const Float4 longest ((float) (line.size - 1));

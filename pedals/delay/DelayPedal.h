@@ -10,6 +10,8 @@
 #include "pedals/board/DesignInputs.h"
 #include "pedals/board/Pedal.h"
 
+#include <cmath>
+
 namespace quelm
 {
 
@@ -32,6 +34,10 @@ public:
 
     /** Delay time in samples for a normalised Time value. */
     static float delaySamplesForTime (float time, float sampleRate) noexcept;
+
+    /** How long the echoes of a pedal with these six knob values ring until they have
+        fallen by rangeDb (any thread: a function of the values alone). */
+    static double ringSeconds (const float* knobs, float sampleRate, double rangeDb) noexcept;
 
     SimdBiquad lowPass;
     SimdBiquad highPass;
@@ -57,7 +63,11 @@ private:
 
     /** Filter states and the line's frames, without making the line. */
     void clearSignal() noexcept;
-    float feedbackGain() const noexcept { return (float) (0.9 * (double) feedback); }
+    static float feedbackGainFor (float value) noexcept { return (float) (0.9 * (double) value); }
+    float feedbackGain() const noexcept { return feedbackGainFor (feedback); }
+
+    /** The extra delay of the later side for a normalised Haas value. */
+    static float haasSecondsFor (float value) noexcept { return std::fabs (value - 0.5f) * 0.05f; }
     float lowPassFrequency() const noexcept { return lowPassSetting * lowPassSetting * 10000.0f + 100.0f; }
     float highPassFrequency() const noexcept { return highPassSetting * highPassSetting * 5000.0f + 20.0f; }
 };

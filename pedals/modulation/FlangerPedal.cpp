@@ -1,6 +1,7 @@
 #include "pedals/modulation/FlangerPedal.h"
 
 #include "dsp/FilterDesignLimits.h"
+#include "dsp/RingTime.h"
 #include "pedals/board/NormalisedValue.h"
 #include "pedals/board/SampleRate.h"
 
@@ -22,6 +23,16 @@ PDLFlanger::PDLFlanger()
 {
     if (lfo.init (lfoTableSize).table == nullptr)
         throw std::bad_alloc();
+}
+
+double PDLFlanger::ringSeconds (const float* knobs, float sampleRate, double rangeDb) noexcept
+{
+    // The swept delay reaches 15 + 200 × Amount samples at 44.1 kHz, scaled with rates
+    // above 20 kHz; every pass keeps 0.7 × Feedback of the signal.
+    const double rate = sanePedalSampleRate (sampleRate);
+    const double scale = rate > 20000.0 ? rate / 44100.0 : 1.0;
+    const double longestSamples = (15.0 + 200.0 * (double) clampNormalised (knobs[1])) * scale;
+    return loopRingSeconds (0.7 * (double) clampNormalised (knobs[2]), longestSamples / rate, rangeDb);
 }
 
 void PDLFlanger::init()

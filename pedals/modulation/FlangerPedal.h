@@ -29,6 +29,10 @@ public:
     void snapSmoothing() override;
     void process (Float4* frames, int numFrames) override;
 
+    /** How long what a pedal with these knob values sends out after its input stops rings
+        until it has fallen by rangeDb (any thread: a function of the values alone). */
+    static double ringSeconds (const float* knobs, float sampleRate, double rangeDb) noexcept;
+
     Float4 sampleRate { 44100.0f };
     Float4 rateScale { 1.0f };
     SimdBiquad lowPass;

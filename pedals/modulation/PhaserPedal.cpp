@@ -1,6 +1,7 @@
 #include "pedals/modulation/PhaserPedal.h"
 
 #include "dsp/FilterDesignLimits.h"
+#include "dsp/RingTime.h"
 #include "pedals/board/NormalisedValue.h"
 #include "pedals/board/SampleRate.h"
 
@@ -32,14 +33,24 @@ int PDLPhaser::activeSectionsFor (float stagesValue) noexcept
     return k >= 8 ? maxActiveSections : k;
 }
 
-float PDLPhaser::centreFor (float centerValue) const noexcept
+float PDLPhaser::centreFor (float centerValue) noexcept
 {
     return 200.0f + 3000.0f * std::pow (centerValue, 2.0f);
 }
 
-float PDLPhaser::feedbackFor (float feedbackValue) const noexcept
+float PDLPhaser::feedbackFor (float feedbackValue) noexcept
 {
     return (float) (0.95 * (double) feedbackValue);
+}
+
+double PDLPhaser::ringSeconds (const float* knobs, float, double rangeDb) noexcept
+{
+    // One pass of the loop: the sections, the low-pass, the feedback gain. A second-order
+    // all-pass of Q 0.707 delays by at most about 4Q / (2π f) = 0.45 / f, and the sweep only
+    // raises f above the centre; half as much again covers the low-pass and the sweep.
+    const double sections = activeSectionsFor (knobs[5]);
+    const double passSeconds = 1.5 * sections * 0.45 / (double) centreFor (clampNormalised (knobs[2]));
+    return loopRingSeconds (feedbackFor (clampNormalised (knobs[3])), passSeconds, rangeDb);
 }
 
 void PDLPhaser::init()

@@ -45,6 +45,10 @@ public:
     /** Sections a normalised "Stages" value runs: 1..7. */
     static int activeSectionsFor (float stagesValue) noexcept;
 
+    /** How long what a pedal with these knob values sends out after its input stops rings
+        until it has fallen by rangeDb (any thread: a function of the values alone). */
+    static double ringSeconds (const float* knobs, float sampleRate, double rangeDb) noexcept;
+
     Float4 sampleRate { 44100.0f };
     SineTableLfo lfo;
     AllPassSection stages[numSections];
@@ -58,8 +62,8 @@ public:
 
 private:
     float setting (int index) const noexcept { return settings[index].load (std::memory_order_relaxed); }
-    float centreFor (float centerValue) const noexcept;
-    float feedbackFor (float feedbackValue) const noexcept;
+    static float centreFor (float centerValue) noexcept;
+    static float feedbackFor (float feedbackValue) noexcept;
 };
 
 } // namespace quelm

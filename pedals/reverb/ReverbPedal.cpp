@@ -1,5 +1,7 @@
 #include "pedals/reverb/ReverbPedal.h"
 
+#include "dsp/RingTime.h"
+#include "pedals/board/NormalisedValue.h"
 #include "pedals/board/SampleRate.h"
 
 #include <algorithm>
@@ -16,6 +18,16 @@ PDLReverb::PDLReverb()
     reverbParameters.dryLevel = 0.4f;
     reverbParameters.width = 1.0f;
     reverbParameters.freezeMode = 0.0f;
+}
+
+double PDLReverb::ringSeconds (const float* knobs, float, double rangeDb) noexcept
+{
+    // The framework reverb: eight combs fed back at 0.7 + 0.28 × Size (their damping lowers
+    // only the highs' gain), the longest 1617 + 23 samples at 44.1 kHz, then four all-passes
+    // fed back at 0.5, 1655 samples together; it scales every line with the rate.
+    constexpr double tuningRate = 44100.0;
+    const double combGain = 0.7 + 0.28 * (double) clampNormalised (knobs[2]);
+    return loopRingSeconds (combGain, 1640.0 / tuningRate, rangeDb) + loopRingSeconds (0.5, 1655.0 / tuningRate, rangeDb);
 }
 
 void PDLReverb::init()

@@ -28,6 +28,10 @@ public:
     void snapSmoothing() override;
     void process (Float4* frames, int numFrames) override;
 
+    /** How long what a pedal with these knob values sends out after its input stops rings
+        until it has fallen by rangeDb (any thread: a function of the values alone). */
+    static double ringSeconds (const float* knobs, float sampleRate, double rangeDb) noexcept;
+
     // The framework reverb (its lines scale with the rate) is made when the pedal is first
     // chosen for a slot, by reset, and kept from then on: a board holds a reverb pedal in
     // every slot. Until then the pedal keeps its parameters and rate and passes the frames.

@@ -24,11 +24,15 @@
 // full form; the fields up to the short label lie where they did.
 #define VstPinProperties QuelmFstShortPinProperties
 
-// fst marks its own open questions with #warning; they are not ours to fix.
+// fst marks its own open questions with #warning; they are not ours to fix. What it has no
+// value for is declared again below with the interface's value (vst2abi.h).
+#include "fstplaceholders.h"
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wcpp"
 #include <pluginterfaces/fst/fst.h>
 #pragma GCC diagnostic pop
+#include "fstplaceholders.h"
+#include "vst2abi.h"
 
 #undef VstSpeakerArrangement
 #undef VstPinProperties

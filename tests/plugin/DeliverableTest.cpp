@@ -218,7 +218,8 @@ TEST_P (DeliverableTest, ReportsItsIdentity)
     EXPECT_FALSE (plugin().acceptsMidi());
     EXPECT_FALSE (plugin().producesMidi());
     EXPECT_EQ (plugin().getLatencySamples(), 0);
-    EXPECT_EQ (plugin().getTailLengthSeconds(), 0.0);
+    // The amplifier and cabinet ring on after the input ends, the ambience and pedals longer.
+    EXPECT_GT (plugin().getTailLengthSeconds(), 0.0);
 
     if (expected.format == PluginFormat::vst2)
     {

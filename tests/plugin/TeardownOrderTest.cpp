@@ -24,13 +24,13 @@
 #include <thread>
 #include <vector>
 
-// After the interfaces: Xlib's macros (None, Bool, Status...) must not reach them.
-#include <X11/Xlib.h>
+#include "ParentWindow.h"   // after the interfaces
 
 namespace
 {
 
 using namespace Steinberg;
+using quelm::test::ParentWindow;
 using Clock = std::chrono::steady_clock;
 
 constexpr int timerTicks = 20;   // about 20 of the editor's 16 ms ticks
@@ -48,60 +48,6 @@ struct OrderName
 {
     template <typename Step>
     std::string operator() (const testing::TestParamInfo<Order<Step>>& info) const { return info.param.label; }
-};
-
-int ignoreXError (::Display*, XErrorEvent*) { return 0; }
-
-/** A top-level window of our own for the plug-in to draw into. */
-class ParentWindow
-{
-public:
-    ParentWindow()
-    {
-        // The plug-in's framework asks for a property only a window manager defines, and
-        // puts back the error handler it found when it goes: that must not be Xlib's own,
-        // which ends the process on any error.
-        XSetErrorHandler (ignoreXError);
-
-        // A virtual display may refuse a connection for a moment right after the plug-in's
-        // framework has closed its own.
-        for (int attempt = 0; attempt < 20 && display == nullptr; ++attempt)
-            if ((display = XOpenDisplay (nullptr)) == nullptr)
-                std::this_thread::sleep_for (std::chrono::milliseconds (50));
-
-        if (display == nullptr)
-            return;
-
-        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1112, 364, 0, 0, 0);
-        XMapWindow (display, window);
-        XSync (display, False);
-    }
-
-    ~ParentWindow()
-    {
-        if (display == nullptr)
-            return;
-
-        XDestroyWindow (display, window);
-        XCloseDisplay (display);
-    }
-
-    bool isOpen() const noexcept { return display != nullptr; }
-    unsigned long id() const noexcept { return (unsigned long) window; }
-
-    /** Keeps our end of the connection drained. */
-    void drain()
-    {
-        while (XPending (display) > 0)
-        {
-            XEvent event;
-            XNextEvent (display, &event);
-        }
-    }
-
-private:
-    ::Display* display = nullptr;
-    ::Window window = 0;
 };
 
 //==============================================================================

@@ -95,7 +95,7 @@ TEST (Processor, ReportsItsIdentity)
 {
     AmpSimAudioProcessor processor;
     EXPECT_EQ (processor.getName(), juce::String ("QUELM"));
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_GT (processor.getTailLengthSeconds(), 0.0);   // the chain rings on (ChainTail.h)
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_TRUE (processor.hasEditor());

@@ -4,6 +4,7 @@
 #include "ProcessorTestSupport.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -74,6 +75,7 @@ TEST (Robustness, HostValuesChangedFromAnotherThreadWhileProcessing)
 {
     auto processor = makePreparedProcessor();
     std::atomic<bool> stop { false };
+    std::atomic<int> badTails { 0 };
 
     std::thread host ([&]
     {
@@ -89,6 +91,11 @@ TEST (Robustness, HostValuesChangedFromAnotherThreadWhileProcessing)
             processor->getHostParameter (index)->setValueNotifyingHost (value);
             if (rng() % 64 == 0)
                 processor->pedalBoard.setPedalType ((int) (rng() % 4), (int) (rng() % numPedalTypes));
+
+            // Hosts ask for the tail from any thread, while blocks run.
+            const double tail = processor->getTailLengthSeconds();
+            if (! (tail > 0.0 && std::isfinite (tail)))
+                ++badTails;
         }
     });
 
@@ -100,6 +107,7 @@ TEST (Robustness, HostValuesChangedFromAnotherThreadWhileProcessing)
     stop = true;
     host.join();
     EXPECT_TRUE (finite);
+    EXPECT_EQ (badTails.load(), 0);
 }
 
 } // namespace

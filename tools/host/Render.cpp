@@ -9,12 +9,14 @@ namespace quelm::host
 {
 
 RenderResult renderThroughPlugin (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                                  double sampleRate, int blockSize)
+                                  double sampleRate, int blockSize, const TailRule& tail)
 {
     RenderResult result;
     const int inputChannels = std::min (input.getNumChannels(), 2);
     const int outputChannels = 2;
-    const int total = input.getNumSamples();
+    const int inputLength = input.getNumSamples();
+    const int total = inputLength + (int) std::ceil (std::max (0.0, tail.maxSeconds) * sampleRate);
+    const int silentLength = (int) std::ceil (silentSeconds * sampleRate);
 
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (inputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
@@ -37,14 +39,23 @@ RenderResult renderThroughPlugin (juce::AudioPluginInstance& plugin, const juce:
     using Clock = std::chrono::steady_clock;
     Clock::duration busy {};
 
+    int rendered = 0;
+    int quietSince = 0;   // the output has stayed below silentLevel from here on
     for (int start = 0; start < total; start += blockSize)
     {
+        if (tail.untilSilent && start >= inputLength && start - std::max (quietSince, inputLength) >= silentLength)
+        {
+            result.diedAway = true;
+            break;
+        }
+
         const int length = std::min (blockSize, total - start);
         block.setSize (bufferChannels, length, false, false, true);
         block.clear();
 
         for (int channel = 0; channel < inputChannels; ++channel)
-            block.copyFrom (channel, 0, input, channel, start, length);
+            if (start < inputLength)
+                block.copyFrom (channel, 0, input, channel, start, std::min (length, inputLength - start));
 
         const auto before = Clock::now();
         plugin.processBlock (block, midi);
@@ -52,9 +63,18 @@ RenderResult renderThroughPlugin (juce::AudioPluginInstance& plugin, const juce:
         midi.clear();
 
         for (int channel = 0; channel < outputChannels; ++channel)
+        {
             result.output.copyFrom (channel, start, block, std::min (channel, bufferChannels - 1), 0, length);
+            const float* samples = result.output.getReadPointer (channel, start);
+            for (int i = 0; i < length; ++i)
+                if (std::abs (samples[i]) > silentLevel)
+                    quietSince = std::max (quietSince, start + i + 1);
+        }
+        rendered = start + length;
     }
 
+    result.output.setSize (outputChannels, rendered, true, true, true);
+    result.tailSeconds = std::max (0, rendered - inputLength) / sampleRate;
     plugin.releaseResources();
     result.processingSeconds = std::chrono::duration<double> (busy).count();
     return result;

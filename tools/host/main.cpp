@@ -20,7 +20,7 @@ namespace
 {
 
 constexpr double renderRate = 48000.0;
-constexpr double tailSeconds = 1.0; // lets reverb and delays ring out
+constexpr double longestTailSeconds = 600.0;
 
 struct Options
 {
@@ -33,13 +33,14 @@ struct Options
     juce::String presetCategory, presetName;
     bool listPresets = false;
     int blockSize = 512;
+    quelm::host::TailRule tail;   // by default: until the output has died away, at most 60 s
 };
 
 void printUsage()
 {
     std::cout <<
         "usage: quelm-host PLUGIN [--input IN.wav] [--output OUT.wav] [--state FILE]\n"
-        "                  [--preset \"CATEGORY/NAME\"] [--block N]\n"
+        "                  [--preset \"CATEGORY/NAME\"] [--block N] [--tail SECONDS]\n"
         "       quelm-host PLUGIN --screenshot FILE.png [--scale S] [--preset \"CATEGORY/NAME\"]\n"
         "       quelm-host --list-presets\n"
         "  PLUGIN    QUELM.vst3 (the bundle folder) or QUELM.so (VST2)\n"
@@ -51,6 +52,9 @@ void printUsage()
         "  --preset  a factory preset restored before rendering, e.g.\n"
         "            \"Guitar Clean/American 1\" (see --list-presets)\n"
         "  --block   block size in samples (default 512)\n"
+        "  --tail    seconds rendered after the input, 0 to 600; by default the render\n"
+        "            goes on until the output has stayed below -100 dBFS for 1.5 s\n"
+        "            (reverbs and delays have died away), at most 60 s\n"
         "  --screenshot  opens the editor with the riff playing and writes its pixels\n"
         "            to a PNG instead of rendering (needs a display: xvfb-run -a)\n"
         "  --scale   pixels per editor pixel for --screenshot, 1 to 4 (default 1)\n";
@@ -88,6 +92,13 @@ bool parseOptions (int argc, char* argv[], Options& options)
             options.scale = juce::String (argv[++i]).getFloatValue();
         else if (arg == "--block" && hasValue)
             options.blockSize = juce::String (argv[++i]).getIntValue();
+        else if (arg == "--tail" && hasValue)
+        {
+            const juce::String seconds (argv[++i]);
+            if (! seconds.containsOnly ("0123456789."))
+                return false;
+            options.tail = { seconds.getDoubleValue(), false };
+        }
         else if (! arg.startsWith ("-") && ! havePlugin)
         {
             options.plugin = cwd.getChildFile (arg);
@@ -101,7 +112,8 @@ bool parseOptions (int argc, char* argv[], Options& options)
         return true;
 
     return havePlugin && options.blockSize > 0 && options.blockSize <= 65536
-           && options.scale >= 1.0f && options.scale <= 4.0f;
+           && options.scale >= 1.0f && options.scale <= 4.0f
+           && options.tail.maxSeconds >= 0.0 && options.tail.maxSeconds <= longestTailSeconds;
 }
 
 void printIdentity (const quelm::host::LoadedPlugin& loaded)
@@ -246,6 +258,9 @@ int run (const Options& options)
         std::cout << "preset        " << options.presetCategory << " / " << options.presetName << "\n";
     }
 
+    if (options.state != juce::File() || ! preset.state.isEmpty())
+        std::cout << "tail          " << loaded.instance->getTailLengthSeconds() << " s, as the plug-in reports it now\n";
+
     if (options.screenshot != juce::File())
     {
         error = quelm::host::writeEditorScreenshot (*loaded.instance, options.scale, options.screenshot);
@@ -279,9 +294,8 @@ int run (const Options& options)
     }
 
     const int inputLength = input.getNumSamples();
-    input.setSize (input.getNumChannels(), inputLength + static_cast<int> (tailSeconds * renderRate), true, true);
-
-    const auto render = quelm::host::renderThroughPlugin (*loaded.instance, input, renderRate, options.blockSize);
+    const auto render = quelm::host::renderThroughPlugin (*loaded.instance, input, renderRate, options.blockSize,
+                                                          options.tail);
     if (render.error.isNotEmpty())
     {
         std::cerr << "quelm-host: " << render.error << "\n";
@@ -295,9 +309,11 @@ int run (const Options& options)
     }
 
     const double seconds = render.output.getNumSamples() / renderRate;
-    std::printf ("input         %s, %d channel%s, %.2f s + %.1f s tail\n", source.toRawUTF8(),
+    std::printf ("input         %s, %d channel%s, %.2f s + %.2f s tail%s\n", source.toRawUTF8(),
                  input.getNumChannels(), input.getNumChannels() == 1 ? "" : "s",
-                 inputLength / renderRate, tailSeconds);
+                 inputLength / renderRate, render.tailSeconds,
+                 render.diedAway ? " (the output died away)"
+                     : options.tail.untilSilent ? " (the longest: still above -100 dBFS, see --tail)" : "");
     std::printf ("output        %s (48 kHz, stereo, %.2f s)\n", options.output.getFullPathName().toRawUTF8(), seconds);
 
     for (int channel = 0; channel < render.output.getNumChannels(); ++channel)
