@@ -11,11 +11,11 @@
 // "page_faults" counts an added instance's page faults, "release_ms" the time to destroy
 // one of them afterwards (a track removed).
 //
-// BM_FirstSeconds_FreshMemory: the first two seconds an added instance plays (512-sample
-// blocks of a guitar-like signal at 48 kHz), in which its delay lines first run through
-// memory no block has used yet. The time is the mean block; "worst_block_ms" the slowest,
-// "page_faults" the faults of the two seconds, and "again_block_ms" the mean block of the
-// same two seconds played once more.
+// BM_FirstSeconds_FreshMemory: the first two seconds an added instance plays (blocks of
+// the argument's length, of a guitar-like signal at 48 kHz), in which its delay lines
+// first run through memory no block has used yet. The time is the mean block;
+// "worst_block_ms" the slowest, "page_faults" the faults of the two seconds, and
+// "again_block_ms" the mean block of the same two seconds played once more.
 
 #include "engine/processor/AmpSimAudioProcessor.h"
 
@@ -72,10 +72,11 @@ void prepare (AmpSimAudioProcessor& processor)
 /** Block b of a plucked two-string signal, both channels. */
 void fillBlock (juce::AudioBuffer<float>& buffer, int b)
 {
+    const int length = buffer.getNumSamples();
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < length; ++i)
         {
-            const double t = (double) (b * blockSize + i) / sampleRate;
+            const double t = (double) (b * length + i) / sampleRate;
             buffer.setSample (c, i, (float) (0.3 * std::exp (-3.0 * std::fmod (t, 0.5))
                                              * std::sin (2.0 * M_PI * (110.0 + 55.0 * c) * t)));
         }
@@ -114,18 +115,19 @@ Measured measureAddedInstances (bool prepareAndPlay)
     return measured;
 }
 
-Measured measureFirstSeconds()
+Measured measureFirstSeconds (int blockLength)
 {
     auto first = addInstance (true);
     auto added = std::make_unique<AmpSimAudioProcessor>();
-    prepare (*added);
+    added->setRateAndBufferSizeDetails (sampleRate, blockLength);
+    added->prepareToPlay (sampleRate, blockLength);
 
-    constexpr int numBlocks = secondsPlayed * (int) sampleRate / blockSize;
-    std::vector<juce::AudioBuffer<float>> inputs (numBlocks, juce::AudioBuffer<float> (2, blockSize));
+    const int numBlocks = secondsPlayed * (int) sampleRate / blockLength;
+    std::vector<juce::AudioBuffer<float>> inputs ((size_t) numBlocks, juce::AudioBuffer<float> (2, blockLength));
     for (int b = 0; b < numBlocks; ++b)
         fillBlock (inputs[(size_t) b], b);
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockLength);
     juce::MidiBuffer midi;
     const auto play = [&] (double& worst)
     {
@@ -221,8 +223,9 @@ BENCHMARK (BM_AddInstance_FreshMemory)->Arg (0)->Arg (1)->Unit (benchmark::kMill
 
 void BM_FirstSeconds_FreshMemory (benchmark::State& state)
 {
-    runInChildren (state, measureFirstSeconds, "worst_block_ms", "again_block_ms");
+    const int blockLength = (int) state.range (0);
+    runInChildren (state, [blockLength] { return measureFirstSeconds (blockLength); }, "worst_block_ms", "again_block_ms");
 }
-BENCHMARK (BM_FirstSeconds_FreshMemory)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (10);
+BENCHMARK (BM_FirstSeconds_FreshMemory)->Arg (512)->Arg (64)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (10);
 
 } // namespace
