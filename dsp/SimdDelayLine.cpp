@@ -7,28 +7,40 @@
 namespace quelm
 {
 
+namespace
+{
+    std::size_t ringBytes (int frames) noexcept { return sizeof (Float4) * (std::size_t) frames; }
+}
+
 SimdDelayLine::~SimdDelayLine()
 {
-    alignedFree (ring);
+    releaseZeroed (ring, ringBytes (size));
 }
 
 void SimdDelayLine::resize (int frames)
 {
     frames = std::max (frames, 1);
 
-    if (ring == nullptr || size != frames)
+    if (ring != nullptr && size == frames)
     {
-        releaseAlignedBuffer (&ring);
-        size = frames;
-        sizeF = Float4 ((float) (unsigned int) frames);
-        ring = allocFloat4Array ((std::size_t) frames);
-        delay = delayHeldInside (delay);
-
-        if (ring == nullptr)
-            return;
+        clear();
+        return;
     }
 
-    clear();
+    // A new ring comes zeroed, and is not touched here: what is fresh from the system
+    // costs nothing until the line runs through it.
+    releaseZeroed (ring, ringBytes (size));
+    size = frames;
+    sizeF = Float4 ((float) (unsigned int) frames);
+    ring = static_cast<Float4*> (allocZeroed (ringBytes (frames)));
+    delay = delayHeldInside (delay);
+    restart();
+}
+
+void SimdDelayLine::resizeIfNeeded (int frames)
+{
+    if (ring == nullptr || size != std::max (frames, 1))
+        resize (frames);
 }
 
 void SimdDelayLine::clear() noexcept
@@ -45,9 +57,11 @@ void SimdDelayLine::restart() noexcept
     if (ring == nullptr)
         return;
 
+    // The frames are zero: so is the partner, and reading it would only bring in its page.
     writeIndex = 0;
     lastOutput = Float4();
-    setDelay (delay);
+    placeRead (delay);
+    previousRead = Float4();
 }
 
 } // namespace quelm

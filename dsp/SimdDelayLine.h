@@ -33,9 +33,14 @@ struct SimdDelayLine
         return (whole < longestDelay ? whole + 1 : whole) + 4;
     }
 
-    /** (Re)allocates and clears the ring. Never call it from the audio thread. When the
-        allocation fails the ring stays null and the line must not be ticked. */
+    /** (Re)allocates and clears the ring (a new ring comes zeroed without being written).
+        Never call it from the audio thread. When the allocation fails the ring stays null
+        and the line must not be ticked. */
     void resize (int frames);
+
+    /** resize when the ring does not have that many frames already (then nothing changes):
+        for an owner whose line length follows the sample rate. */
+    void resizeIfNeeded (int frames);
 
     /** Zeroes the frames, both positions and the last output, then re-applies the delay;
         keeps the allocation, so the audio thread may call it. Does nothing without a ring. */
@@ -71,18 +76,11 @@ struct SimdDelayLine
     Float4 delayHeldInside (Float4 d) const noexcept { return Float4::min (Float4::max (d, Float4()), sizeF - Float4 (1.0f)); }
 
     /** Sets the per-lane delay in frames, held inside the line (delayHeldInside). */
-    void setDelay (Float4 d) noexcept
-    {
-        delay = delayHeldInside (d);
-        const Float4 whole = Float4::truncate (delay);
+    void setDelay (Float4 d) noexcept { previousRead = Float4::gatherPerLane (ring, placeRead (d)); }
 
-        readPosition = Float4::wrapBelow (Float4 ((float) writeIndex) - whole, sizeF);
-        const Float4 partner = Float4::wrapBelow (readPosition - Float4 (1.0f), sizeF);
-        previousRead = Float4::gatherPerLane (ring, partner);
-
-        fraction = delay - whole;
-        oneMinusFraction = Float4 (1.0f) - fraction;
-    }
+    /** setDelay for a line that restarts (restart, clear) before it runs again: it reads no
+        frame, so it brings in no page of a ring that has not been used yet. */
+    void setDelayForRestart (Float4 d) noexcept { placeRead (d); }
 
     /** The interpolated read that starts every tick; owners that read inline do the same. */
     Float4 readInterpolated() noexcept { return readAt (ring, readPosition, previousRead, fraction, oneMinusFraction); }
@@ -148,6 +146,18 @@ struct SimdDelayLine
     };
 
 private:
+    /** setDelay but for the read of the interpolation partner, whose frame it returns. */
+    Float4 placeRead (Float4 d) noexcept
+    {
+        delay = delayHeldInside (d);
+        const Float4 whole = Float4::truncate (delay);
+
+        readPosition = Float4::wrapBelow (Float4 ((float) writeIndex) - whole, sizeF);
+        fraction = delay - whole;
+        oneMinusFraction = Float4 (1.0f) - fraction;
+        return Float4::wrapBelow (readPosition - Float4 (1.0f), sizeF);
+    }
+
     static Float4 readAt (const Float4* ring, Float4 readPosition, Float4& previousRead, Float4 fraction,
                           Float4 oneMinusFraction) noexcept
     {

@@ -144,7 +144,8 @@ void AmbienceReverb::prepare (float newSampleRate)
     }
 
     outputDiffuser.line.resize (SimdDelayLine::framesHolding (outputDiffuserSeconds * (double) sampleRate));
-    outputDiffuser.line.setDelay (Float4 (0.00938f, 0.011f, 0.00938f, 0.011f) * sampleRateVector);
+    // The room switch below restarts the line.
+    outputDiffuser.line.setDelayForRestart (Float4 (0.00938f, 0.011f, 0.00938f, 0.011f) * sampleRateVector);
     outputDiffuser.line.feedback = Float4 (-0.6f, 0.6f, -0.6f, 0.6f);
 
     preEq.setSampleRate (sampleRateVector);
@@ -219,22 +220,24 @@ void AmbienceReverb::switchRoomSize (int size) noexcept
 
     applySpread (Float4 (spread.countdown > 0 ? spread.current : spread.target));
 
-    inputDiffuser.line.setDelay (room.inputDiffuser.delays[0]);
+    // Every line restarts before it runs again, at the end of this switch when the lines are
+    // silent, else once they are clear: the delays go in without reading the lines.
+    inputDiffuser.line.setDelayForRestart (room.inputDiffuser.delays[0]);
     inputDiffuser.line.feedback = room.inputDiffuser.coefficients[0];
 
     const int n = (int) (room.combs.count / 2);
 
     for (int i = 0; i < n; ++i)
     {
-        combsLeft[i].setDelay (room.combs.delays[i]);
-        combsRight[i].setDelay (room.combs.delays[n + i]);
+        combsLeft[i].setDelayForRestart (room.combs.delays[i]);
+        combsRight[i].setDelayForRestart (room.combs.delays[n + i]);
     }
 
     activeCombsPerChannel = n;
     lateScale = room.combs.scale;
 
-    modLeft.comb.setDelay (room.modulatedCombs.delays[0]);
-    modRight.comb.setDelay (room.modulatedCombs.delays[0]);
+    modLeft.comb.setDelayForRestart (room.modulatedCombs.delays[0]);
+    modRight.comb.setDelayForRestart (room.modulatedCombs.delays[0]);
 
     setDecay (Float4 (decaySeconds.countdown > 0 ? decaySeconds.current : decaySeconds.target));
 

@@ -23,6 +23,13 @@ struct DampedComb
         decayExponent = (line.delay / sampleRate) * Float4 (-3000.0f);
     }
 
+    /** setDelay for a comb whose line restarts before it runs again (SimdDelayLine::setDelayForRestart). */
+    void setDelayForRestart (Float4 samples) noexcept
+    {
+        line.setDelayForRestart (samples);
+        decayExponent = (line.delay / sampleRate) * Float4 (-3000.0f);
+    }
+
     /** One sample: y = (1 + a) t - a y from the delayed t; the line takes g (in + y). */
     Float4 tick (Float4 in) noexcept
     {

@@ -27,7 +27,7 @@ void StereoDelayStage::applyDelays() noexcept
     for (int j = 0; j < 4; ++j)
     {
         units[j].setDelayImmediately (delaySamples[j]);
-        units[j].clear();
+        units[j].restart();
     }
 }
 

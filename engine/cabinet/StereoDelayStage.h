@@ -21,7 +21,8 @@ struct StereoDelayStage
     /** Sizes the lines (allocation) and sets a one-sample delay with mix 1. */
     void init();
 
-    /** Puts the current delaySamples on both taps at once and clears the lines. */
+    /** Puts the current delaySamples on both taps at once and restarts the lines, which
+        are silent since init. */
     void applyDelays() noexcept;
 
     void resetDelaySamples() noexcept;

@@ -169,8 +169,7 @@ void AmpSimAudioProcessor::initialiseStages()
     resonator.feedbackSetting = feedback;
     resonator.line.feedback = feedback;
     resonator.outputGains = Float4 (1.0f);
-    resonator.prepare();
-    resonator.reset();
+    resonator.prepare();   // its line is new and silent
     cabinetFilters.highPass.reset();
     cabinetFilters.lowPass.reset();
 
@@ -352,9 +351,13 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
         reverbUnits = 1.0f;
     ambience.prepare (sr);
 
+    // A resonator nothing has played through since it was last silenced is silent still:
+    // clearing its line would only bring in pages that no block has needed yet.
     resonator.sampleRate = Float4 (sr);
     resonator.prepare();
-    resonator.reset();
+    if (! stagesSilent)
+        resonator.reset();
+    stagesSilent = true;
 
     cabinetFilters.sampleRate = Float4 (sr);
     cabinetFilters.refresh();

@@ -360,6 +360,7 @@ private:
     int fadeLength = 1;                              // frames of a change's fade at the host's rate
     int leadLength = 0;                              // frames it plays unheard before (Crossfade.h)
     bool freshStart = true;                          // nothing has played since prepareToPlay
+    bool stagesSilent = true;                        // no block has run since construction or prepareToPlay
 
     /** The outgoing path's knob values. */
     struct OutgoingKnobs

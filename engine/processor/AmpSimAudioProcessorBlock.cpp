@@ -89,6 +89,7 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
 
     freshStart = false;
+    stagesSilent = false;
     endMeterBlock();
 }
 

@@ -4,7 +4,7 @@
 namespace quelm
 {
 
-/** The highest rate a pedal runs at: fixed-size lines hold the longest delay it gives. */
+/** The highest rate a pedal runs at. */
 constexpr float highestPedalSampleRate = 768000.0f;
 
 /** A host rate brought into a range every pedal can size its buffers for;

@@ -11,8 +11,9 @@ namespace quelm
 namespace
 {
     constexpr int lfoTableSize = 10000;
-    // The longest delay, 1 + 200 × rate / 44100 samples at the highest rate.
-    constexpr int lineFrames = SimdDelayLine::framesHolding (1.0f + 200.0f * (highestPedalSampleRate / 44100.0f));
+
+    /** Frames for the longest delay, 1 + 200 samples times the rate scale. */
+    int lineFramesFor (Float4 rateScale) noexcept { return SimdDelayLine::framesHolding (1.0f + 200.0f * rateScale.getLane0()); }
     const char* const parameterNames[] = { "Speed", "Amount", "Stereo", "Mix" };
 }
 
@@ -27,12 +28,11 @@ void PDLChorus::init()
     for (auto& d : defaults)
         d = 0.5f;
 
-    line.resize (lineFrames);
+    rateScale = Float4 (1.0f);
+    line.resize (lineFramesFor (rateScale));
 
     for (int i = 0; i < 4; ++i)
         smootherFor (i)->snap (defaults[i]);
-
-    rateScale = Float4 (1.0f);
 }
 
 void PDLChorus::reset()
@@ -47,6 +47,9 @@ void PDLChorus::setSampleRate (float newSampleRate)
 
     if (newSampleRate > 20000.0f)
         rateScale = Float4 (newSampleRate / 44100.0f);
+
+    // The line holds what this rate's delays reach; the board resets the pedal before it plays.
+    line.resizeIfNeeded (lineFramesFor (rateScale));
 }
 
 ParamSmoother* PDLChorus::smootherFor (int index) noexcept

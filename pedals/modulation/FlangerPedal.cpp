@@ -14,8 +14,9 @@ namespace quelm
 namespace
 {
     constexpr int lfoTableSize = 10000;
-    // The longest delay, 215 × rate / 44100 samples at the highest rate.
-    constexpr int lineFrames = SimdDelayLine::framesHolding (215.0f * (highestPedalSampleRate / 44100.0f));
+
+    /** Frames for the longest delay, 215 samples times the rate scale. */
+    int lineFramesFor (Float4 rateScale) noexcept { return SimdDelayLine::framesHolding (215.0f * rateScale.getLane0()); }
     const char* const parameterNames[] = { "Speed", "Amount", "Feedback", "Tone", "Mix" };
 }
 
@@ -37,12 +38,11 @@ double PDLFlanger::ringSeconds (const float* knobs, float sampleRate, double ran
 
 void PDLFlanger::init()
 {
-    line.resize (lineFrames);
+    rateScale = Float4 (1.0f);
+    line.resize (lineFramesFor (rateScale));
 
     for (int i = 0; i < 5; ++i)
         smootherFor (i)->snap (defaults[i]);
-
-    rateScale = Float4 (1.0f);
 }
 
 void PDLFlanger::reset()
@@ -58,6 +58,9 @@ void PDLFlanger::setSampleRate (float newSampleRate)
 
     if (newSampleRate > 20000.0f)
         rateScale = Float4 (newSampleRate / 44100.0f);
+
+    // The line holds what this rate's delays reach; the board resets the pedal before it plays.
+    line.resizeIfNeeded (lineFramesFor (rateScale));
 
     designedCutoff.forget();
 }

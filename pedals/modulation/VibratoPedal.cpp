@@ -1,21 +1,19 @@
 #include "pedals/modulation/VibratoPedal.h"
 
-#include "pedals/board/SampleRate.h"
-
 namespace quelm
 {
 
 namespace
 {
-    // The longest delay, 1 sample + 2 ms at the highest rate.
-    constexpr int lineFrames = SimdDelayLine::framesHolding (0.002f * highestPedalSampleRate + 1.0f);
+    /** Frames for the longest delay, 1 sample + 2 ms. */
+    int lineFramesFor (float sampleRate) noexcept { return SimdDelayLine::framesHolding (0.002f * sampleRate + 1.0f); }
 }
 
 void PDLVibrato::init()
 {
     lfoPhase = Float4();
-    line.resize (lineFrames);
     controls.init();
+    line.resize (lineFramesFor (controls.sampleRate));
 }
 
 void PDLVibrato::reset()
@@ -24,7 +22,14 @@ void PDLVibrato::reset()
     lfoPhase = Float4();
 }
 
-void PDLVibrato::setSampleRate (float newSampleRate) { controls.setSampleRate (newSampleRate); }
+void PDLVibrato::setSampleRate (float newSampleRate)
+{
+    controls.setSampleRate (newSampleRate);
+
+    // The line holds what this rate's delays reach; the board resets the pedal before it plays.
+    line.resizeIfNeeded (lineFramesFor (controls.sampleRate));
+}
+
 void PDLVibrato::setParameter (int index, float value) { controls.setParameter (index, value); }
 float PDLVibrato::getParameter (int index) { return controls.getParameter (index); }
 float PDLVibrato::getDefaultParameter (int index) { return controls.getDefaultParameter (index); }

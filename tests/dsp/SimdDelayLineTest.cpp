@@ -98,6 +98,65 @@ TEST (SimdDelayLine, ResizeClampsTheDelayAndSameLengthClears)
     EXPECT_EQ (line.tick (Float4 (1.0f)).lane (1), 1.0f);
 }
 
+// A ring of a new length is silent from its first tick, whatever the lines before it
+// held, large rings (pages of their own) and small ones (from the heap) alike; the
+// same length asked again of resizeIfNeeded leaves the line as it is.
+TEST (SimdDelayLine, NewLengthsStartSilentAndAnUnchangedLengthKeepsTheLine)
+{
+    for (int frames : { 100, 2000, 20000, 64000 })
+    {
+        SimdDelayLine line;
+        for (int round = 0; round < 3; ++round)
+        {
+            line.resize (frames + round);
+            line.setDelay (Float4 (7.0f, 2.5f, (float) frames - 2.0f, 0.0f));
+            EXPECT_EQ (line.writeIndex, 0);
+            EXPECT_TRUE (simdIsZero (line.previousRead)) << frames;
+            for (int i = 0; i < line.size; ++i)
+                ASSERT_TRUE (simdIsZero (line.ring[i])) << frames << " round " << round << " frame " << i;
+
+            // Fill the whole ring, so that the next length finds its memory used.
+            for (int t = 0; t < line.size + 3; ++t)
+                line.tickFeedback (Float4 (1.0f + (float) t), 0.5f);
+        }
+
+        const Float4* const ring = line.ring;
+        const int writeIndex = line.writeIndex;
+        const Float4 kept = line.ring[writeIndex == 0 ? line.size - 1 : writeIndex - 1];
+        line.resizeIfNeeded (line.size);
+        EXPECT_EQ (line.ring, ring);
+        EXPECT_EQ (line.writeIndex, writeIndex);
+        EXPECT_EQ (line.ring[writeIndex == 0 ? line.size - 1 : writeIndex - 1].getLane0(), kept.getLane0());
+    }
+}
+
+// setDelayForRestart places the read as setDelay does; the restart after it reads as a
+// silent line must.
+TEST (SimdDelayLine, ADelaySetForARestartReadsAsSetDelayAfterIt)
+{
+    SimdDelayLine a, b;
+    a.resize (300);
+    b.resize (300);
+    for (int t = 0; t < 1000; ++t)
+    {
+        a.tick (Float4 ((float) t));
+        b.tick (Float4 ((float) t));
+    }
+    const Float4 delay (3.25f, 120.0f, 299.5f, 0.0f);
+    a.setDelayForRestart (delay);
+    a.clear();
+    b.clear();
+    b.setDelay (delay);
+    for (int t = 0; t < 700; ++t)
+    {
+        const Float4 in ((float) (t % 17) - 8.0f);
+        const Float4 outA = a.tickFeedback (in, 0.25f);
+        const Float4 outB = b.tickFeedback (in, 0.25f);
+        for (int lane = 0; lane < 4; ++lane)
+            ASSERT_EQ (outA.lane (lane), outB.lane (lane)) << "tick " << t << " lane " << lane;
+    }
+}
+
 TEST (SimdDelayLine, NonPositiveAndNaNDelaysReadAtZero)
 {
     SimdDelayLine line;

@@ -22,12 +22,15 @@ struct DelayRangeCase
     Kind kind;
     float sampleRate;
     float amount;
+    float previousRate = 0.0f;   // a rate the pedal played at first (the host changed it); 0: none
 };
 
 void PrintTo (const DelayRangeCase& c, std::ostream* os)
 {
     const char* names[] = { "chorus", "flanger", "vibrato" };
     *os << names[(int) c.kind] << " at " << c.sampleRate << " Hz, amount " << c.amount;
+    if (c.previousRate > 0.0f)
+        *os << ", after " << c.previousRate << " Hz";
 }
 
 struct SweptDelay
@@ -38,10 +41,31 @@ struct SweptDelay
     int framesPerCycle;
 };
 
+/** Prepared at the case's first rate, played a while, then (when the case has two rates)
+    moved to its rate as the board's prepare does. */
+void prepareForCase (Pedal& pedal, std::initializer_list<float> knobs, const DelayRangeCase& c)
+{
+    if (c.previousRate <= 0.0f)
+    {
+        prepareWithKnobs (pedal, knobs, c.sampleRate);
+        return;
+    }
+
+    prepareWithKnobs (pedal, knobs, c.previousRate);
+    Float4 frame (0.5f, -0.5f, 0.0f, 0.0f);
+    for (int i = 0; i < 5000; ++i)
+        pedal.process (&frame, 1);
+    pedal.setSampleRate (c.sampleRate);
+    pedal.reset();
+    pedal.snapSmoothing();
+}
+
 SweptDelay makeSweptDelay (const DelayRangeCase& c)
 {
     const double sr = c.sampleRate;
-    const double scale = sr > 20000.0 ? sr / 44100.0 : 1.0;
+    // The chorus's and flanger's delays scale with the last rate above 20 kHz they had.
+    const double scaledRate = sr > 20000.0 ? sr : (c.previousRate > 20000.0f ? c.previousRate : 44100.0);
+    const double scale = scaledRate / 44100.0;
     SweptDelay s;
 
     switch (c.kind)
@@ -50,7 +74,7 @@ SweptDelay makeSweptDelay (const DelayRangeCase& c)
         {
             auto p = std::make_unique<PDLChorus>();
             s.line = &p->line;
-            prepareWithKnobs (*p, { 1.0f, c.amount }, c.sampleRate);   // 5 Hz
+            prepareForCase (*p, { 1.0f, c.amount }, c);   // 5 Hz
             s.low = 1.0;
             s.high = 1.0 + 200.0 * scale * c.amount;
             s.framesPerCycle = (int) (sr / 5.0);
@@ -61,7 +85,7 @@ SweptDelay makeSweptDelay (const DelayRangeCase& c)
         {
             auto p = std::make_unique<PDLFlanger>();
             s.line = &p->line;
-            prepareWithKnobs (*p, { 1.0f, c.amount }, c.sampleRate);   // 1 Hz
+            prepareForCase (*p, { 1.0f, c.amount }, c);   // 1 Hz
             s.low = 15.0 * scale;
             s.high = s.low + 200.0 * scale * c.amount;
             s.framesPerCycle = (int) sr;
@@ -72,7 +96,7 @@ SweptDelay makeSweptDelay (const DelayRangeCase& c)
         {
             auto p = std::make_unique<PDLVibrato>();
             s.line = &p->line;
-            prepareWithKnobs (*p, { c.amount, 1.0f, 0.3f }, c.sampleRate);   // 10 Hz
+            prepareForCase (*p, { c.amount, 1.0f, 0.3f }, c);   // 10 Hz
             s.low = 1.0;
             s.high = 1.0 + 0.002 * sr * c.amount;
             s.framesPerCycle = (int) (sr / 10.0);
@@ -118,7 +142,12 @@ INSTANTIATE_TEST_SUITE_P (
                        DelayRangeCase { Kind::chorus, 88200.0f, 1.0f }, DelayRangeCase { Kind::chorus, 384000.0f, 1.0f },
                        DelayRangeCase { Kind::flanger, 8000.0f, 1.0f }, DelayRangeCase { Kind::flanger, 44100.0f, 0.5f },
                        DelayRangeCase { Kind::flanger, 384000.0f, 1.0f }, DelayRangeCase { Kind::vibrato, 8000.0f, 1.0f },
-                       DelayRangeCase { Kind::vibrato, 44100.0f, 0.5f }, DelayRangeCase { Kind::vibrato, 384000.0f, 1.0f }));
+                       DelayRangeCase { Kind::vibrato, 44100.0f, 0.5f }, DelayRangeCase { Kind::vibrato, 384000.0f, 1.0f },
+                       // The lines follow a change of rate either way.
+                       DelayRangeCase { Kind::chorus, 48000.0f, 1.0f, 768000.0f }, DelayRangeCase { Kind::chorus, 768000.0f, 1.0f, 48000.0f },
+                       DelayRangeCase { Kind::flanger, 48000.0f, 1.0f, 768000.0f }, DelayRangeCase { Kind::flanger, 768000.0f, 1.0f, 44100.0f },
+                       DelayRangeCase { Kind::flanger, 8000.0f, 1.0f, 192000.0f }, DelayRangeCase { Kind::vibrato, 8000.0f, 1.0f, 768000.0f },
+                       DelayRangeCase { Kind::vibrato, 768000.0f, 1.0f, 8000.0f }));
 
 TEST (ChorusPedal, RightSideLeadsByHalfACycleTimesStereo)
 {

@@ -195,6 +195,31 @@ TEST (Processor, PrepareTwiceLeavesEveryStageAtTheSecondRate)
     EXPECT_EQ (processor->widthSmoother.target, initialMainValues[10]);
 }
 
+// A prepare after blocks have played starts the resonances from silence, as the first one
+// does; one with nothing played since leaves the silent line alone.
+TEST (Processor, PrepareAfterPlayingSilencesTheResonator)
+{
+    const auto silent = [] (const CabinetResonator& resonator)
+    {
+        for (int i = 0; i < resonator.line.size; ++i)
+            if (! simdIsZero (resonator.line.ring[i]))
+                return false;
+        return simdIsZero (resonator.bandPass.z1) && simdIsZero (resonator.bandPass.z2)
+            && simdIsZero (resonator.line.lastOutput);
+    };
+
+    auto processor = makePreparedProcessor();
+    EXPECT_TRUE (silent (processor->resonator));
+    processor->prepareToPlay (testSampleRate, testBlockSize);
+    EXPECT_TRUE (silent (processor->resonator));
+
+    runBlocks (*processor, 20);
+    ASSERT_FALSE (silent (processor->resonator));   // the blocks reached it
+    processor->prepareToPlay (testSampleRate, testBlockSize);
+    EXPECT_TRUE (silent (processor->resonator));
+    EXPECT_EQ (processor->resonator.line.writeIndex, 0);
+}
+
 TEST (Processor, UnusableHostRatesFallBackToAWorkingRate)
 {
     for (double rate : { 0.0, -48000.0, std::nan (""), 1.0e9 })

@@ -1,5 +1,7 @@
 #include "HeapUsage.h"
 
+#include "dsp/AlignedMemory.h"
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -12,7 +14,8 @@ MemoryUse currentMemoryUse()
 {
     MemoryUse use;
     const struct mallinfo2 info = mallinfo2();
-    use.heapBytes = info.uordblks + info.hblkhd;
+    // The large zeroed blocks are pages mapped apart from the allocator: counted as heap too.
+    use.heapBytes = info.uordblks + info.hblkhd + zeroedPageBytesInUse();
 
     std::ifstream statm ("/proc/self/statm");
     std::size_t pages = 0, resident = 0;

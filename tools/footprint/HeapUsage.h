@@ -8,7 +8,7 @@ namespace quelm::footprint
 
 struct MemoryUse
 {
-    std::size_t heapBytes = 0;       // allocated through malloc (arena and mapped blocks)
+    std::size_t heapBytes = 0;       // allocated through malloc (arena and mapped blocks) and allocZeroed
     std::size_t residentBytes = 0;   // the process's resident set
 };
 

@@ -1,4 +1,4 @@
-// quelm-footprint memory            heap and resident bytes of processor instances
+// quelm-footprint memory            heap and resident bytes of processor instances (also after they played)
 // quelm-footprint hash [FILE]       render hashes; with FILE, compare against it (exit 1 on a difference)
 // quelm-footprint construct [N] [alive]
 //                                   constructs and destroys N instances one after another, with
@@ -12,6 +12,7 @@
 #include "engine/processor/AmpSimAudioProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,7 +33,7 @@ namespace
     {
         const long long heap = ((long long) after.heapBytes - (long long) before.heapBytes) / instances;
         const long long resident = ((long long) after.residentBytes - (long long) before.residentBytes) / instances;
-        std::printf ("%-44s heap %10lld bytes (%6.2f MiB)   resident %10lld bytes (%6.2f MiB)\n",
+        std::printf ("%-52s heap %10lld bytes (%6.2f MiB)   resident %10lld bytes (%6.2f MiB)\n",
                      what, heap, megabytes (heap), resident, megabytes (resident));
     }
 
@@ -40,6 +41,23 @@ namespace
     {
         trimHeap();
         return currentMemoryUse();
+    }
+
+    /** Two seconds of a plucked tone in 512-sample blocks: the lines run through their memory. */
+    void play (AmpSimAudioProcessor& processor, double rate)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < (int) (2.0 * rate); start += buffer.getNumSamples())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                {
+                    const double t = (start + i) / rate;
+                    buffer.setSample (c, i, (float) (0.3 * std::exp (-3.0 * std::fmod (t, 0.5)) * std::sin (2.0 * M_PI * (110.0 + 55.0 * c) * t)));
+                }
+            processor.processBlock (buffer, midi);
+        }
     }
 
     int memory()
@@ -70,6 +88,11 @@ namespace
             }
             const std::string what = "six instances at " + std::to_string ((int) (rate / 1000)) + " kHz, per instance";
             report (what.c_str(), start, settledUse(), count);
+
+            // Memory fresh from the system becomes resident as the blocks first reach it.
+            for (auto& processor : processors)
+                play (*processor, rate);
+            report ((what + ", played 2 s").c_str(), start, settledUse(), count);
         }
         return 0;
     }
