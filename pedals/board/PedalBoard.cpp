@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <new>
 #include <thread>
+#include <utility>
 
 namespace quelm
 {
@@ -77,26 +78,38 @@ void PedalBoard::setParameter (int index, float value) noexcept
     if (index < 0 || index >= numParameters)
         return;
 
-    const float x = clampNormalised (value);
-    const bool isKnob = index < numSlots * knobsPerSlot;
-    const int slot = isKnob ? index / knobsPerSlot : index - numSlots * knobsPerSlot;
+    pushedValues[(size_t) index] = clampNormalised (value);
+    pushedMask |= 1u << index;
+}
 
-    // A slot a writer is working on hands out the empty pedal, which holds no state: the
-    // writer owns the readable copy meanwhile.
-    const PedalType acquired = handOver[slot].acquireKnobTarget();
-    Pedal& pedal = *pedals[slot][acquired];
-
-    if (isKnob)
+void PedalBoard::takePushedKnobs (int slot, Pedal* pedal) noexcept
+{
+    for (int knob = 0; knob < knobsPerSlot; ++knob)
     {
-        pedal.setParameter (index % knobsPerSlot, x);
-        if (acquired != 0)
-            knobValues[(size_t) index].store (pedal.getParameter (index % knobsPerSlot), std::memory_order_relaxed);
-    }
-    else
-        pedal.setBypassed (x > 0.5f);
+        const int index = slot * knobsPerSlot + knob;
+        const std::uint32_t bit = 1u << index;
+        if ((pushedMask & bit) == 0)
+            continue;
 
-    if (acquired != 0)
-        handOver[slot].release();
+        pushedMask &= ~bit;
+        if (pedal != nullptr)
+        {
+            pedal->setParameter (knob, pushedValues[(size_t) index]);
+            knobValues[(size_t) index].store (pedal->getParameter (knob), std::memory_order_relaxed);
+        }
+    }
+}
+
+void PedalBoard::takePushedBypass (int slot, Pedal* pedal) noexcept
+{
+    const int index = numSlots * knobsPerSlot + slot;
+    const std::uint32_t bit = 1u << index;
+    if ((pushedMask & bit) == 0)
+        return;
+
+    pushedMask &= ~bit;
+    if (pedal != nullptr)
+        pedal->setBypassed (pushedValues[(size_t) index] > 0.5f);
 }
 
 float PedalBoard::getParameter (int index) const noexcept
@@ -147,14 +160,6 @@ void PedalBoard::setState (const void* data, int size)
     }
 }
 
-void PedalBoard::holdSlots (const PedalType (&types)[numSlots])
-{
-    const WriterGuard guard (writerBusy);
-    for (int slot = 0; slot < numSlots; ++slot)
-        if (storedType (types[slot]) != selectedType[slot].load (std::memory_order_acquire))
-            handOver[slot].hold();
-}
-
 void PedalBoard::restoreSlots (const PedalType (&types)[numSlots], const SlotSettings (&settings)[numSlots])
 {
     const WriterGuard guard (writerBusy);
@@ -162,19 +167,50 @@ void PedalBoard::restoreSlots (const PedalType (&types)[numSlots], const SlotSet
     for (int slot = 0; slot < numSlots; ++slot)
     {
         const PedalType type = storedType (types[slot]);
-        if (type != selectedType[slot].load (std::memory_order_acquire) || handOver[slot].publishedType() != type)
+        const PedalType published = handOver[slot].publishedType();
+        const bool kept = type == selectedType[slot].load (std::memory_order_acquire) && published == type;
+
+        // A pedal that may be playing (the outgoing sound of a change still running, or the
+        // one a fade leaves) cannot be prepared: the new sound takes it as it is, its settings
+        // come with the knob values pushed once the change is adopted.
+        const bool mayPlay = type == published || (typesInUse[slot].load (std::memory_order_acquire) & (1u << type)) != 0;
+        if (! kept && ! mayPlay)
         {
-            switchHeldSlot (slot, type, &settings[slot]);
+            selectedType[slot].store (type, std::memory_order_release);
+            prepareHeldSlot (slot, type, &settings[slot], true);
             continue;
         }
 
-        // The playing pedal stays; the audio thread hands it the settings with the knob values
-        // of its next block. Until then the readable copy shows them as that pedal will hold them.
+        if (! kept)
+        {
+            selectedType[slot].store (type, std::memory_order_release);
+            handOver[slot].publishAsIs (type, true);
+        }
+
+        // Until the knob values reach the pedal, the readable copy shows them as it will hold them.
         const int count = pedals[slot][type]->getNumParameters();
         for (int knob = 0; knob < knobsPerSlot; ++knob)
             knobValues[(size_t) (slot * knobsPerSlot + knob)].store (knob < count ? clampNormalised (settings[slot].knobs[knob]) : 0.0f,
                                                                      std::memory_order_relaxed);
     }
+}
+
+void PedalBoard::adoptChainSlots (bool atOnce) noexcept
+{
+    adoptChain = true;
+    adoptAtOnce = atOnce;
+}
+
+bool PedalBoard::hasSlotsAwaitingChain() const noexcept
+{
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const SlotHandOver::Use use = handOver[slot].peek();
+        const SlotSound& sound = sounds[(size_t) slot];
+        if (use.awaitsChain && (use.published != sound.followed || use.generation != sound.followedGeneration))
+            return true;
+    }
+    return false;
 }
 
 const std::uint8_t* PedalBoard::getState()
@@ -216,14 +252,13 @@ void PedalBoard::switchSlot (int slot, PedalType type, const SlotSettings* setti
         return;
 
     const WriterGuard guard (writerBusy);
-    switchHeldSlot (slot, type, settings);
-}
-
-void PedalBoard::switchHeldSlot (int slot, PedalType type, const SlotSettings* settings)
-{
     type = storedType (type);
     selectedType[slot].store (type, std::memory_order_release);
+    prepareHeldSlot (slot, type, settings, false);
+}
 
+void PedalBoard::prepareHeldSlot (int slot, PedalType type, const SlotSettings* settings, bool awaitsChain)
+{
     // The pedal may still be playing (or fading out) from an earlier choice of this type,
     // so it is prepared only once the audio thread has let go of it; the slot's other
     // pedals play on meanwhile.
@@ -246,7 +281,7 @@ void PedalBoard::switchHeldSlot (int slot, PedalType type, const SlotSettings* s
     pedal.snapSmoothing();
     copyKnobValues (slot, pedal);
 
-    handOver[slot].publish (type);
+    handOver[slot].publish (type, awaitsChain);
 }
 
 void PedalBoard::prepare (float newSampleRate)
@@ -300,35 +335,69 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
         return;
 
     const bool afresh = startAfresh.load (std::memory_order_relaxed) && startAfresh.exchange (false, std::memory_order_acq_rel);
+    const bool adopting = std::exchange (adoptChain, false);
+    const bool atOnce = std::exchange (adoptAtOnce, false) && adopting;
     const int fadeLength = Crossfade::lengthAt (getSampleRate());
 
-    // Slots that switch as a chain change starts are carried by it.
-    const bool changeStarts = change != nullptr && change->position == 0 && change->frames > 0;
+    // Slots that switch as a chain change starts are carried by it; through its lead a pedal
+    // that the outgoing sound plays keeps that sound's knob values.
+    const bool inChange = change != nullptr && change->frames > 0;
+    const bool changeStarts = inChange && change->position == 0;
+    const bool inLead = inChange && change->position < change->lead;
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
         const SlotHandOver::Use use = handOver[slot].acquire();
-
-        // No pedal overrides processBypassed, so a bypassed slot passes the frames unchanged.
-        const PedalType chosen = use.mayPlay (use.published) && ! pedals[slot][use.published]->isBypassed() ? use.published : 0;
-
         SlotSound& sound = sounds[(size_t) slot];
-        if (afresh)
-            sound = { chosen, 0, 0, 0, false, 0, use.generation };
+
+        // A restore's publish waits for the chain change that brings the rest of its preset.
+        if (! use.awaitsChain || adopting || afresh)
+        {
+            sound.followed = use.published;
+            sound.followedGeneration = use.generation;
+        }
+
+        // Values pushed while a writer works on the slot's pedal belong to no pedal: they go.
+        // No pedal overrides processBypassed, so a bypassed slot passes the frames unchanged.
+        Pedal& pedal = *pedals[slot][sound.followed];
+        const bool takesValues = use.claim != SlotHandOver::allPedals && use.claim != sound.followed;
+        takePushedBypass (slot, takesValues ? &pedal : nullptr);
+        if (! takesValues)
+            takePushedKnobs (slot, nullptr);
+        const PedalType chosen = use.mayPlay (sound.followed) && ! pedal.isBypassed() ? sound.followed : 0;
+
+        if (afresh || atOnce)
+        {
+            sound.playing = chosen;
+            sound.fading = 0;
+            sound.fadePosition = sound.fadeLength = 0;
+            sound.carried = false;
+            sound.outgoing = 0;
+            sound.generation = use.generation;
+        }
         else
         {
             const PedalType was = sound.playing;
+            const bool wasCarried = sound.carried;
             if (followSlot (sound, use, chosen, fadeLength) && changeStarts)
             {
-                // The change carries the switch: the outgoing sound keeps the pedal it had,
-                // the incoming one takes the new pedal at once.
+                // The change carries the switch: the outgoing sound keeps the pedal it had (a
+                // change that starts again keeps the one it carried), the incoming one takes
+                // the new pedal at once.
                 sound.fadeLength = 0;
                 sound.carried = true;
-                sound.outgoing = was;
+                if (! wasCarried)
+                    sound.outgoing = was;
             }
         }
 
-        if (sound.carried && change != nullptr && change->frames > 0)
+        const bool outgoingPlaysIt = inLead && sound.followed != 0
+                                  && (sound.carried ? sound.outgoing == sound.followed
+                                                    : sound.playing == sound.followed || (sound.fadeLength > 0 && sound.fading == sound.followed));
+        if (takesValues && ! outgoingPlaysIt)
+            takePushedKnobs (slot, &pedal);
+
+        if (sound.carried && inChange)
             playCarried (slot, sound, frames, numFrames, *change);
         else
         {
@@ -337,8 +406,20 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
                 joinSounds (frames, *change);
             playSlot (slot, sound, frames, numFrames);
         }
+
+        typesInUse[(size_t) slot].store (typesOf (sound), std::memory_order_release);
         handOver[slot].release();
     }
+}
+
+std::uint32_t PedalBoard::typesOf (const SlotSound& sound) noexcept
+{
+    std::uint32_t types = (1u << sound.followed) | (1u << sound.playing);
+    if (sound.fadeLength > 0)
+        types |= 1u << sound.fading;
+    if (sound.carried)
+        types |= 1u << sound.outgoing;
+    return types;
 }
 
 void PedalBoard::playCarried (int slot, SlotSound& sound, Float4* frames, int numFrames, ChainChange& change) noexcept

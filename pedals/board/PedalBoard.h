@@ -13,15 +13,22 @@
 // never hears the incoming pedals and the incoming amplifier never the outgoing ones.
 // The outgoing sound keeps its pedals to the change's end, also when a slot switches
 // again meanwhile. A pedal that both sounds keep can play only one of them: it plays
-// their crossfade (the outgoing sound through the change's lead), and both go on from it.
+// their crossfade (the outgoing sound through the change's lead) with the outgoing
+// sound's knob values until the crossfade starts, and both go on from it.
+//
+// A preset's pedals (restoreSlots) wait for the chain change that brings the rest of the
+// preset: the board follows them only when its owner adopts that change
+// (adoptChainSlots), so that a preset never plays its pedals through another preset's
+// amplifier. Requests may follow each other faster than changes end: a restore prepares
+// only pedals that play nowhere, and takes a pedal that plays now as it is.
 //
 // Threads: process() and setParameter() run on the audio thread and never
 // wait. setPedalType() and parkSlot() (message thread), setState() and
-// holdSlots()/restoreSlots() (the host's state thread) and prepare() may run
-// alongside them: each prepares a pedal only while its slot is handed over (see
-// SlotHandOver.h). getParameter() may be called from any thread: it reads a
-// relaxed-atomic copy of the knob values, never the pedal fields the audio
-// thread writes.
+// restoreSlots() (the host's state thread) and prepare() may run alongside them:
+// each prepares a pedal only while its slot is handed over (see SlotHandOver.h), and
+// never one the audio thread may be playing. getParameter() may be called from any
+// thread: it reads a relaxed-atomic copy of the knob values, never the pedal fields
+// the audio thread writes.
 #pragma once
 
 #include "pedals/board/Pedal.h"
@@ -61,8 +68,10 @@ public:
     PedalBoard (const PedalBoard&) = delete;
     PedalBoard& operator= (const PedalBoard&) = delete;
 
-    /** Knob index → the playing pedal's parameter; bypass index → its flag (value > 0.5).
-        Values are clamped to 0..1; indices outside 0..27 are ignored. */
+    /** Knob index → the slot's pedal's parameter; bypass index → its flag (value > 0.5),
+        taken up by the next process call (a pedal that both sounds of a chain change play
+        takes its knob values when the change's crossfade starts). Values are clamped to
+        0..1; indices outside 0..27 are ignored. Audio thread. */
     void setParameter (int index, float value) noexcept;
 
     /** The chosen pedal's value, or 1/0 for a bypass index; 0 outside 0..27. Any thread. */
@@ -74,16 +83,21 @@ public:
     /** Chooses the slot's types from a type block; any other size prints a message and changes nothing. */
     void setState (const void* data, int size);
 
-    /** The first step of a restore that is about to change the host's knob values: the
-        slots whose type will change take no knob values until restoreSlots, so their
-        outgoing pedals never play the incoming pedals' values. */
-    void holdSlots (const PedalType (&types)[numSlots]);
-
-    /** A restore: a slot whose type changes gets a freshly prepared pedal of the type that
-        plays the settings from its first frame; a slot that keeps its type keeps its pedal
-        and its sound, and the settings reach that pedal with the next block's knob values
-        (they are readable at once). Ids outside 0..14 read as the empty pedal. */
+    /** A restore, for a change of the whole chain: a slot whose type changes gets a freshly
+        prepared pedal of the type that plays the settings from its first frame, or, when
+        that pedal plays now (in a change still running), that pedal as it is; a slot that
+        keeps its type keeps its pedal and its sound. The settings reach a kept pedal with
+        the knob values pushed after the change is adopted (they are readable at once). The
+        slots follow only at the next adoptChainSlots(). Ids outside 0..14 read as the
+        empty pedal. */
     void restoreSlots (const PedalType (&types)[numSlots], const SlotSettings (&settings)[numSlots]);
+
+    /** Audio side: the next process call follows the slots' restores (a chain change is
+        adopted with it). atOnce: they switch without a fade (nothing sounds). */
+    void adoptChainSlots (bool atOnce = false) noexcept;
+
+    /** Audio side: a restore waits for adoptChainSlots(). */
+    bool hasSlotsAwaitingChain() const noexcept;
 
     /** The chosen types as stateSize bytes (little-endian int32 per slot), valid until the next call. */
     const std::uint8_t* getState();
@@ -137,6 +151,9 @@ private:
     // while the slot is handed over.
     std::array<std::atomic<float>, numSlots * knobsPerSlot> knobValues {};
     std::array<SlotHandOver, numSlots> handOver;
+    // Per slot, the pedal types the audio side may be playing (bit t for type t), for the
+    // writers: a pedal that may play is never prepared.
+    std::array<std::atomic<std::uint32_t>, numSlots> typesInUse {};
     std::array<std::uint8_t, stateSize> stateBuffer {};
     std::atomic_flag writerBusy = ATOMIC_FLAG_INIT;
 
@@ -146,6 +163,8 @@ private:
         pedal it had until the change ends, whatever the slot does meanwhile. */
     struct SlotSound
     {
+        PedalType followed = 0;         // the published type the slot follows
+        std::uint32_t followedGeneration = 0;
         PedalType playing = 0;
         PedalType fading = 0;
         int fadePosition = 0;
@@ -168,6 +187,20 @@ private:
     AlignedArray<Float4> outgoingFrames;            // the board's outgoing sound in a chain change
     std::atomic<bool> startAfresh { true };         // set by prepare(), taken by process()
 
+    // Audio side: the values pushed by setParameter, taken by the next process call (a knob
+    // value for a pedal the outgoing sound plays through a change's lead waits longer).
+    std::array<float, numParameters> pushedValues {};
+    std::uint32_t pushedMask = 0;                   // bit i: value i waits to be taken
+    bool adoptChain = false;                        // adoptChainSlots() before the next call
+    bool adoptAtOnce = false;
+
+    /** Audio side: the knob values (or the bypass flag) pushed for a slot since they were
+        last taken, into the pedal (dropped when it is null). */
+    void takePushedKnobs (int slot, Pedal* pedal) noexcept;
+    void takePushedBypass (int slot, Pedal* pedal) noexcept;
+
+    /** Audio side: the types a slot's sound may play, for typesInUse. */
+    static std::uint32_t typesOf (const SlotSound& sound) noexcept;
     /** Audio side: the slot's sound after what a writer may have done since the last block;
         true when a new fade starts. */
     bool followSlot (SlotSound& sound, const SlotHandOver::Use& use, PedalType chosen, int fadeLength) noexcept;
@@ -191,8 +224,9 @@ private:
     /** Writer side: claims the type, prepares its pedal (with the settings, if given) and publishes it. */
     void switchSlot (int slot, PedalType type, const SlotSettings* settings);
 
-    /** switchSlot for a writer that already holds the board. */
-    void switchHeldSlot (int slot, PedalType type, const SlotSettings* settings);
+    /** For a writer that holds the board: claims the type, prepares its pedal (with the
+        settings, if given) and publishes it, for a chain change when awaitsChain. */
+    void prepareHeldSlot (int slot, PedalType type, const SlotSettings* settings, bool awaitsChain);
 };
 
 } // namespace quelm
