@@ -156,6 +156,7 @@ void PedalBoard::setState (const void* data, int size)
         handOver[slot].waitUntilIdle();
         pedals[slot][type]->reset();
         copyKnobValues (slot, *pedals[slot][type]);
+        preparations[(size_t) slot][(size_t) type].fetch_add (1, std::memory_order_release);
         handOver[slot].publish (type);
     }
 }
@@ -184,7 +185,7 @@ void PedalBoard::restoreSlots (const PedalType (&types)[numSlots], const SlotSet
         if (! kept)
         {
             selectedType[slot].store (type, std::memory_order_release);
-            handOver[slot].publishAsIs (type, true);
+            handOver[slot].publish (type, true);
         }
 
         // Until the knob values reach the pedal, the readable copy shows them as it will hold them.
@@ -281,6 +282,7 @@ void PedalBoard::prepareHeldSlot (int slot, PedalType type, const SlotSettings* 
     pedal.snapSmoothing();
     copyKnobValues (slot, pedal);
 
+    preparations[(size_t) slot][(size_t) type].fetch_add (1, std::memory_order_release);
     handOver[slot].publish (type, awaitsChain);
 }
 
@@ -350,6 +352,11 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
         const SlotHandOver::Use use = handOver[slot].acquire();
         SlotSound& sound = sounds[(size_t) slot];
 
+        // How often each pedal was prepared: one prepared since the last call has lost its sound.
+        std::uint32_t prepared[numPedalTypes];
+        for (int t = 0; t < numPedalTypes; ++t)
+            prepared[t] = preparations[(size_t) slot][(size_t) t].load (std::memory_order_acquire);
+
         // A restore's publish waits for the chain change that brings the rest of its preset.
         if (! use.awaitsChain || adopting || afresh)
         {
@@ -368,18 +375,18 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
 
         if (afresh || atOnce)
         {
+            sound.inputRampLeft = 0;
             sound.playing = chosen;
             sound.fading = 0;
             sound.fadePosition = sound.fadeLength = 0;
             sound.carried = false;
             sound.outgoing = 0;
-            sound.generation = use.generation;
         }
         else
         {
             const PedalType was = sound.playing;
             const bool wasCarried = sound.carried;
-            if (followSlot (sound, use, chosen, fadeLength) && changeStarts)
+            if (followSlot (sound, use, prepared, chosen, fadeLength) && changeStarts)
             {
                 // The change carries the switch: the outgoing sound keeps the pedal it had (a
                 // change that starts again keeps the one it carried), the incoming one takes
@@ -388,6 +395,12 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
                 sound.carried = true;
                 if (! wasCarried)
                     sound.outgoing = was;
+
+                // A pedal that starts on a sound already under way would take it in as a
+                // step, which a reverb or an echo rings with long after the change: the
+                // sound fades into it instead, unheard in the change's lead.
+                sound.inputRampLeft = sound.playing != 0 ? fadeLength : 0;
+                sound.inputRampLength = fadeLength;
             }
         }
 
@@ -407,6 +420,7 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
             playSlot (slot, sound, frames, numFrames);
         }
 
+        std::copy (std::begin (prepared), std::end (prepared), sound.preparedSeen.begin());
         typesInUse[(size_t) slot].store (typesOf (sound), std::memory_order_release);
         handOver[slot].release();
     }
@@ -433,6 +447,15 @@ void PedalBoard::playCarried (int slot, SlotSound& sound, Float4* frames, int nu
 
     if (sound.outgoing != 0)
         pedals[slot][sound.outgoing]->process (outgoing, change.frames);
+
+    if (sound.inputRampLeft > 0)
+    {
+        const int n = std::min (numFrames, sound.inputRampLeft);
+        const int start = sound.inputRampLength - sound.inputRampLeft;
+        for (int i = 0; i < n; ++i)
+            frames[i] = frames[i] * Float4 (Crossfade::incomingGain (start + i, sound.inputRampLength));
+        sound.inputRampLeft -= n;
+    }
     playSlot (slot, sound, frames, numFrames);
 
     if (change.position + change.frames >= change.length)
@@ -445,13 +468,12 @@ void PedalBoard::joinSounds (Float4* frames, ChainChange& change) noexcept
     change.differs = false;
 }
 
-bool PedalBoard::followSlot (SlotSound& sound, const SlotHandOver::Use& use, PedalType chosen, int fadeLength) noexcept
+bool PedalBoard::followSlot (SlotSound& sound, const SlotHandOver::Use& use, const std::uint32_t* prepared, PedalType chosen,
+                             int fadeLength) noexcept
 {
     // A pedal that may no longer play, or that a writer has prepared afresh, has lost its
     // sound: it drops out at once (a slot switched twice within a fade).
-    const bool prepared = use.generation != sound.generation;
-    sound.generation = use.generation;
-    const auto lost = [&] (PedalType t) { return t != 0 && (! use.mayPlay (t) || (prepared && t == use.published)); };
+    const auto lost = [&] (PedalType t) { return t != 0 && (! use.mayPlay (t) || prepared[t] != sound.preparedSeen[t]); };
 
     if (sound.fadeLength > 0 && lost (sound.fading))
         sound.fadeLength = 0;

@@ -154,6 +154,9 @@ private:
     // Per slot, the pedal types the audio side may be playing (bit t for type t), for the
     // writers: a pedal that may play is never prepared.
     std::array<std::atomic<std::uint32_t>, numSlots> typesInUse {};
+    // Per slot and type, how often a writer has prepared that pedal afresh (it counts up
+    // before the publish that follows).
+    std::array<std::array<std::atomic<std::uint32_t>, numPedalTypes>, numSlots> preparations {};
     std::array<std::uint8_t, stateSize> stateBuffer {};
     std::atomic_flag writerBusy = ATOMIC_FLAG_INIT;
 
@@ -171,7 +174,9 @@ private:
         int fadeLength = 0;             // 0: no fade of the board's own runs
         bool carried = false;           // a chain change carries the slot (processInChange)
         PedalType outgoing = 0;         // the pedal of the outgoing sound while carried
-        std::uint32_t generation = 0;   // of the published pedal last seen
+        int inputRampLeft = 0;          // frames of the carried pedal's input still fading in
+        int inputRampLength = 0;
+        std::array<std::uint32_t, numPedalTypes> preparedSeen {};   // preparations of each pedal when last seen
     };
 
     /** A crossfade of the chain after the board, for the present call. */
@@ -203,7 +208,8 @@ private:
     static std::uint32_t typesOf (const SlotSound& sound) noexcept;
     /** Audio side: the slot's sound after what a writer may have done since the last block;
         true when a new fade starts. */
-    bool followSlot (SlotSound& sound, const SlotHandOver::Use& use, PedalType chosen, int fadeLength) noexcept;
+    bool followSlot (SlotSound& sound, const SlotHandOver::Use& use, const std::uint32_t* prepared, PedalType chosen,
+                     int fadeLength) noexcept;
 
     /** Audio side: every slot in order; change is null outside a chain change. */
     void processSlots (Float4* frames, int numFrames, ChainChange* change) noexcept;

@@ -14,9 +14,9 @@
 // before it checks for uses (all sequentially consistent), so at least one side sees
 // the other: either the writer waits for the use to end, or the audio side sees the
 // claim. Every publish advances a generation, from which the audio side learns that
-// the published type's pedal was prepared afresh; a publish as it is (a pedal that plays
-// now, taken over by another sound) keeps the generation. A publish for a change of the
-// whole chain (a preset) says so: the audio side follows it only when that change starts.
+// there is a publish it has not followed yet (the owner counts which pedals were
+// prepared afresh). A publish for a change of the whole chain (a preset) says so: the
+// audio side follows it only when that change starts.
 #pragma once
 
 #include "pedals/board/Pedal.h"
@@ -102,20 +102,13 @@ public:
             std::this_thread::yield();
     }
 
-    /** Makes a fully prepared pedal the slot's and ends any claim. */
+    /** Makes a pedal the slot's (fully prepared, or one that plays as it is) and ends any claim. */
     void publish (PedalType type, bool awaitsChain = false) noexcept
     {
         const Use now = decode (word.load (std::memory_order_relaxed));
         word.store (encode ({ type, noClaim, (now.generation + 1) & generationMask, awaitsChain }), std::memory_order_seq_cst);
     }
 
-    /** Makes a pedal the slot's without preparing it (it plays now, or played last, in
-        this slot) and ends any claim. */
-    void publishAsIs (PedalType type, bool awaitsChain) noexcept
-    {
-        const Use now = decode (word.load (std::memory_order_relaxed));
-        word.store (encode ({ type, noClaim, now.generation, awaitsChain }), std::memory_order_seq_cst);
-    }
 
     PedalType publishedType() const noexcept { return decode (word.load (std::memory_order_acquire)).published; }
 

@@ -677,3 +677,23 @@ INSTANTIATE_TEST_SUITE_P (PedalBoardRequests, RestoreInsideALead, ::testing::Val
     SecondRestore { "BackToTheOutgoingPedal", 10 },
     SecondRestore { "ToAThirdPedal", 8 }),
     [] (const ::testing::TestParamInfo<SecondRestore>& info) { return std::string (info.param.what); });
+
+TEST (PedalBoardRequests, TwoRestoresBetweenBlocksLeaveThePlayingPedalWhole)
+{
+    // A → B → A between two blocks: B's distortion is prepared, then A's booster, which still
+    // plays, is taken back as it is. The booster must play on unbroken: the preparation of
+    // another pedal in its slot is no reason to drop it.
+    TwoBoards boards;
+    boosterOnBoth (boards);
+    restoreSlotZero (boards.changed, 11, 0.6f);
+    restoreSlotZero (boards.changed, 10, 0.9f);
+
+    boards.changed.adoptChainSlots();
+    const int lead = Crossfade::leadAt (testRate);
+    for (int position = 0; position < lead; position += 256)
+    {
+        const auto [incoming, outgoing, steady] = playInChange (boards, position);
+        EXPECT_TRUE (bitIdentical (outgoing, steady)) << position;
+        EXPECT_TRUE (bitIdentical (Frames (incoming.begin(), incoming.begin() + 256), steady)) << position;
+    }
+}
