@@ -20,11 +20,13 @@
 //               from the last) and a reload of the same preset, while a 220 Hz sine at
 //               -18 dBFS or the guitar riff plays: the burst above 4 kHz, the overshoot
 //               and the dip that the change adds (PresetSwitch.h)
+//   load-time   how long a state load holds the calling thread (LoadTimeFigure.cpp)
 //
 // Usage: quelm-preset-figures figure [--table [file]] [--only text] [--jobs n]
 //   Presets come from the readable preset table (the source one unless a file is given),
 //   the same bytes the embedded resources are made of.
 
+#include "LoadTimeFigure.h"
 #include "PresetFigures.h"
 #include "PresetLevels.h"
 #include "PresetSwitch.h"
@@ -532,7 +534,7 @@ int usage()
     std::fprintf (stderr, "usage: quelm-preset-figures figure [--table [file]] [--only text] [--jobs n]\nfigures:");
     for (const auto& f : figures())
         std::fprintf (stderr, " %s", f.name);
-    std::fprintf (stderr, "\n");
+    std::fprintf (stderr, " load-time\n");
     return 2;
 }
 
@@ -542,6 +544,8 @@ int main (int argc, char* argv[])
 {
     if (argc < 2)
         return usage();
+    if (std::strcmp (argv[1], "load-time") == 0)
+        return runLoadTimeFigure (argc, argv, 2);
 
     const auto all = figures();
     const auto found = std::find_if (all.begin(), all.end(), [&] (const Figure& f) { return std::strcmp (f.name, argv[1]) == 0; });
