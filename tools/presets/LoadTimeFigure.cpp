@@ -14,8 +14,13 @@
 // through the built deliverable: effSetChunk for VST2; for VST3 the component's and the
 // controller's setState, through the framework's hosting (its XML unwrapping included).
 //
-// Usage: quelm-preset-figures load-time [--seed n] [--editor] [--plugin file]...
-// Run it on a quiet core (taskset -c N) for figures worth comparing.
+// Usage: quelm-preset-figures load-time [--seed n] [--runs n] [--editor] [--thread-time] [--plugin file]...
+// Run it on a quiet core (taskset -c N) for figures worth comparing. On a busy machine,
+// --runs n makes every walk n times, each in a fresh process, and keeps each preset's
+// shortest time: time that other processes took from the core only ever adds. And
+// --thread-time counts only the calling thread's own processor time (page faults
+// included), leaving out the time other processes held its core (not on a virtual
+// machine whose own processors are shared, where stolen time counts as the thread's).
 
 #include "LoadTimeFigure.h"
 
@@ -36,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -68,18 +74,33 @@ const char* const stepNames[numSteps] = { "values", "decode", "model", "cabinet"
 struct Options
 {
     unsigned seed = 1;
+    int runs = 1;
     bool editor = false;
+    bool threadTime = false;
     std::vector<std::string> plugins;
 };
 
-using Clock = std::chrono::steady_clock;
+bool countThreadTime = false;   // --thread-time: the calling thread's processor time, not the clock's
+
+double nowMs()
+{
+#if defined (__unix__)
+    if (countThreadTime)
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1e3 + (double) t.tv_nsec * 1e-6;
+    }
+#endif
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 template <typename Call>
 double millisecondsOf (Call&& call)
 {
-    const auto start = Clock::now();
+    const double start = nowMs();
     call();
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+    return nowMs() - start;
 }
 
 /** What a host saves for a factory preset: its 188 bytes, its category, its index, "not modified". */
@@ -265,8 +286,12 @@ bool readOptions (int argc, char* argv[], int first, Options& options)
     {
         if (std::strcmp (argv[i], "--seed") == 0 && i + 1 < argc)
             options.seed = (unsigned) std::strtoul (argv[++i], nullptr, 10);
+        else if (std::strcmp (argv[i], "--runs") == 0 && i + 1 < argc)
+            options.runs = std::max (1, std::atoi (argv[++i]));
         else if (std::strcmp (argv[i], "--editor") == 0)
             options.editor = true;
+        else if (std::strcmp (argv[i], "--thread-time") == 0)
+            options.threadTime = true;
         else if (std::strcmp (argv[i], "--plugin") == 0 && i + 1 < argc)
             options.plugins.push_back (argv[++i]);
         else
@@ -298,9 +323,10 @@ int runLoadTimeFigure (int argc, char* argv[], int first)
     Options options;
     if (! readOptions (argc, argv, first, options))
     {
-        std::fprintf (stderr, "usage: quelm-preset-figures load-time [--seed n] [--editor] [--plugin file]...\n");
+        std::fprintf (stderr, "usage: quelm-preset-figures load-time [--seed n] [--runs n] [--editor] [--thread-time] [--plugin file]...\n");
         return 2;
     }
+    countThreadTime = options.threadTime;
 
     std::vector<PresetRow> rows;
     if (! readPresetRows ("quelm-preset-figures", QUELM_FACTORY_PRESET_TABLE, rows))
@@ -318,27 +344,37 @@ int runLoadTimeFigure (int argc, char* argv[], int first)
         walks.push_back ({ WalkKind::plugin, plugin });
 
     const std::size_t perWalk = numPresets * numSteps;
-    double* times = sharedTimes (walks.size() * numOrders * perWalk);
-    if (times == nullptr)
+    std::vector<double> times (walks.size() * numOrders * perWalk, 1e300);
+    double* const run = sharedTimes (perWalk);
+    if (run == nullptr)
         return 1;
-    std::fill (times, times + walks.size() * numOrders * perWalk, 0.0);
-    const auto at = [&] (std::size_t w, int o) { return times + (w * numOrders + (std::size_t) o) * perWalk; };
+    const auto at = [&] (std::size_t w, int o) { return times.data() + (w * numOrders + (std::size_t) o) * perWalk; };
 
-    for (std::size_t w = 0; w < walks.size(); ++w)
-        for (int o = 0; o < numOrders; ++o)
-            if (! runWalkFresh (walks[w], options, rows, orders[o], at (w, o)))
+    for (int r = 0; r < options.runs; ++r)
+        for (std::size_t w = 0; w < walks.size(); ++w)
+            for (int o = 0; o < numOrders; ++o)
             {
-                std::fprintf (stderr, "quelm-preset-figures: the %s walk in %s failed\n", walkTitle (walks[w]).c_str(), orderNames[o]);
-                return 1;
+                std::fill (run, run + perWalk, 0.0);
+                if (! runWalkFresh (walks[w], options, rows, orders[o], run))
+                {
+                    std::fprintf (stderr, "quelm-preset-figures: the %s walk in %s failed\n", walkTitle (walks[w]).c_str(), orderNames[o]);
+                    return 1;
+                }
+                double* const kept = at (w, o);
+                for (std::size_t k = 0; k < perWalk; ++k)
+                    kept[k] = std::min (kept[k], run[k]);
             }
 
     const int stepColumns = options.editor ? numSteps : editorStep;
     const auto columnsOf = [&] (const Walk& walk) { return walk.kind == WalkKind::steps ? stepColumns : 1; };
 
     std::printf ("Each factory preset restored as a saved state (200 bytes), 48 kHz stereo, %d-sample blocks, "
-                 "%d blocks played between two restores on the same thread; every walk in a fresh process. "
-                 "Random order: seed %u. Times in ms on the calling thread.%s\n\n",
-                 blockSize, blocksBetweenLoads, options.seed, options.editor ? " An editor is open." : "");
+                 "%d blocks played between two restores on the same thread; every walk in a fresh process%s. "
+                 "Random order: seed %u. Times in ms on the calling thread (%s).%s\n\n",
+                 blockSize, blocksBetweenLoads,
+                 options.runs > 1 ? (", made " + std::to_string (options.runs) + " times, each preset's shortest time kept").c_str() : "",
+                 options.seed, options.threadTime ? "its own processor time" : "by the clock",
+                 options.editor ? " An editor is open." : "");
 
     std::printf ("| category | preset | amp |");
     for (const auto& walk : walks)
