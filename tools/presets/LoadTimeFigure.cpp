@@ -198,7 +198,7 @@ bool runWalk (const Walk& walk, const Options& options, const std::vector<Preset
     if (walk.kind == WalkKind::plugin)
     {
         juce::String error;
-        auto loaded = host::loadPlugin (juce::File (walk.plugin), sampleRate, blockSize, error);
+        auto loaded = host::loadPlugin (juce::File::getCurrentWorkingDirectory().getChildFile (walk.plugin), sampleRate, blockSize, error);
         if (loaded.instance == nullptr)
         {
             std::fprintf (stderr, "quelm-preset-figures: %s\n", error.toRawUTF8());
