@@ -1,6 +1,7 @@
 // Decoding the embedded shaper-table sets, the slow part of an amplifier-model load on
-// the calling thread. Argument 0: each set into new memory with its start ramps, as a
-// load does (page faults included); 1: the decode alone, into memory already written.
+// the calling thread. Argument 0: each set made as a load makes it, start ramps included,
+// in the memory of the set that went before it (as once the recent sets are full); 1: the
+// decode alone, into memory already written.
 // "median_ms" and "worst_ms" are over every set decoded in the run, "packed_kib" the
 // size of all sets together as embedded.
 #include "embedded/ResourceLookup.h"

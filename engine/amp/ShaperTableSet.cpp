@@ -2,6 +2,7 @@
 
 #include "AmpBandLayout.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -131,6 +132,28 @@ namespace
         return cache;
     }
 
+    /** The tables of the set that went last, kept for the next set made. A set's 4 MiB of new
+        memory are zeroed by the kernel page by page as the decode first writes them, which
+        takes about as long as the decode itself; memory written before costs nothing of the
+        kind. Constant-initialised, so it goes after every other static that may hold a set. */
+    struct SpareTables
+    {
+        std::atomic<float*> tables { nullptr };
+        ~SpareTables() { alignedFree (tables.exchange (nullptr)); }
+    };
+    SpareTables spareTables;
+
+    /** The deleter of every set: its tables become the spare unless there is one already. */
+    void releaseSet (const ShaperTableSet* set) noexcept
+    {
+        auto* owned = const_cast<ShaperTableSet*> (set);
+        float* const tables = owned->bandTables.release();
+        float* none = nullptr;
+        if (tables != nullptr && ! spareTables.tables.compare_exchange_strong (none, tables, std::memory_order_acq_rel))
+            alignedFree (tables);
+        delete owned;
+    }
+
     /** Storage for one set's tables. The tables fill 4 MiB, written once and then read at
         random by the audio thread: on 2 MiB boundaries and offered as huge pages, a new set
         costs two page faults instead of a thousand (on some virtual machines 15 ms of its
@@ -139,6 +162,9 @@ namespace
     AlignedArray<float> allocateBandTables() noexcept
     {
         static_assert (shaperTableSetBytes == bandFloats * sizeof (float) + sizeof (ShaperTableSet::bandOffsets));
+        if (float* const spare = spareTables.tables.exchange (nullptr, std::memory_order_acq_rel))
+            return AlignedArray<float> (spare);
+
         constexpr std::size_t bytes = shaperTableSetBytes;
         constexpr std::size_t hugePageBytes = 2u << 20;
         void* tables = alignedAlloc (bytes, hugePageBytes);
@@ -148,10 +174,7 @@ namespace
 #endif
         return AlignedArray<float> (static_cast<float*> (tables));
     }
-}
 
-namespace
-{
     /** A new set whose tables (as stored, before the start ramps) and offsets fill writes,
         returning true; null when it returns false or memory runs out. */
     template <typename Fill>
@@ -166,7 +189,7 @@ namespace
                 return nullptr;
 
             applyStartRamps (tables);
-            return SharedShaperTables (set.release());
+            return SharedShaperTables (set.release(), releaseSet);
         }
         catch (const std::bad_alloc&)
         {
@@ -236,7 +259,7 @@ SharedShaperTables sharedLinearShaperTables()
 
         const Float4* const four[4] = { linear.get(), linear.get(), linear.get(), linear.get() };
         storeBandMajor (four, set->bandTables.get());
-        return SharedShaperTables (set.release());
+        return SharedShaperTables (set.release(), releaseSet);
     });
 }
 

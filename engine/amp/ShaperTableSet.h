@@ -1,7 +1,8 @@
 // A loaded shaper-table set: the engine's band-major shaping tables with the start ramps
 // already applied, and the set's band offsets. A set never changes once made, so every
 // engine that loads the same embedded set shares one copy (4 MiB) for as long as any
-// of them holds it; the sets used last stay a while longer (recentShaperTableSets).
+// of them holds it; the sets used last stay a while longer (recentShaperTableSets), and
+// the memory of the last set that went is kept for the next set made.
 #pragma once
 
 #include "PowerTable.h"

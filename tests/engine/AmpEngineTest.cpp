@@ -379,6 +379,33 @@ TEST (ShaperTableSets, EnginesShareASetAndTheLastOnesUsedOutliveTheirEngines)
     EXPECT_FALSE (set6.expired());
 }
 
+TEST (ShaperTableSets, ASetMadeInTheMemoryOfOneThatWentHoldsNothingOfIt)
+{
+    // Two sets of different curves; the second is made where the first lay.
+    const Float4 offsets[4] = { Float4 (1.0f), Float4 (2.0f), Float4 (3.0f), Float4 (4.0f) };
+    const auto first = test::makeInflatedSet ([] (int t, int i) { return Float4 ((float) (i + t) * 1e-5f); }, offsets);
+    const auto second = test::makeInflatedSet ([] (int t, int i) { return Float4 (std::sqrt ((float) i / 65534.0f) + (float) t); }, {});
+    const auto expected = makeShaperTableSet (second.data(), second.size());
+    ASSERT_NE (expected, nullptr);
+
+    for (const bool packed : { true, false })
+    {
+        auto gone = makeShaperTableSet (first.data(), first.size());
+        ASSERT_NE (gone, nullptr);
+        const float* memory = gone->bandTables.get();
+        gone.reset();
+
+        const auto packedSecond = test::packSet (second);
+        const auto set = packed ? loadPackedShaperTableSet (packedSecond.data(), packedSecond.size())
+                                : makeShaperTableSet (second.data(), second.size());
+        ASSERT_NE (set, nullptr);
+        EXPECT_EQ (set->bandTables.get(), memory) << "the memory of the set that went is used again";
+        EXPECT_EQ (std::memcmp (set->bandTables.get(), expected->bandTables.get(),
+                                (std::size_t) AmpBandLayout::numBands * powerTableSize * sizeof (float)), 0);
+        EXPECT_EQ (std::memcmp (set->bandOffsets, expected->bandOffsets, sizeof expected->bandOffsets), 0);
+    }
+}
+
 TEST_F (AmpModelLoading, InitWithoutALoadLeavesTheLowBandsSilent)
 {
     // Linear tables and a low gain of 0 after init: bands 0 and 1 carry nothing.
