@@ -4,11 +4,12 @@
 set -eu
 
 # Debian's JUCE leaves zlib, libpng and libjpeg to the system's libraries;
-# fst-dev provides the VST2 interface; libxtst-dev lets the editor tests and
+# fst-dev provides the VST2 interface; libzstd-dev decodes the embedded shaper-table
+# sets (the plug-ins then need libzstd1, which every Debian system has); libxtst-dev lets the editor tests and
 # the screenshot tool read and click a hosted editor's window; libclang-rt-19-dev carries the
 # RealtimeSanitizer runtime for the real-time safety test.
 PACKAGES="cmake ninja-build g++ pkg-config juce-modules-source fst-dev \
-zlib1g-dev libpng-dev libjpeg-dev \
+zlib1g-dev libpng-dev libjpeg-dev libzstd-dev \
 libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev \
 libxinerama-dev libxcursor-dev libxtst-dev libgtest-dev libgmock-dev libbenchmark-dev \
 libclang-rt-19-dev xvfb xauth"

@@ -20,6 +20,7 @@
 //               from the last) and a reload of the same preset, while a 220 Hz sine at
 //               -18 dBFS or the guitar riff plays: the burst above 4 kHz, the overshoot
 //               and the dip that the change adds (PresetSwitch.h)
+//   load-time   how long a state load holds the calling thread (LoadTimeFigure.cpp)
 //
 // The preset change figures as a player makes changes (StreamFigures.h), each at blocks of
 // 32, 64 and 512 on a 220 Hz sine and the riff (the bass line for bass presets) at -18
@@ -38,6 +39,7 @@
 //   the change figures, the cases involving a preset) whose "category / name" contains
 //   the text; --block and --input keep one block size or input of the change figures.
 
+#include "LoadTimeFigure.h"
 #include "PresetFigures.h"
 #include "PresetLevels.h"
 #include "PresetSwitch.h"
@@ -547,7 +549,7 @@ int usage()
                           "       (the change figures also [--block 32|64|512] [--input sine|riff])\nfigures:");
     for (const auto& f : figures())
         std::fprintf (stderr, " %s", f.name);
-    std::fprintf (stderr, " %s\n", streamFigureNames());
+    std::fprintf (stderr, " %s load-time\n", streamFigureNames());
     return 2;
 }
 
@@ -562,6 +564,8 @@ int main (int argc, char* argv[])
         const int status = runStreamFigure (argv[1], argc, argv, 2);
         return status == 2 ? usage() : status;
     }
+    if (std::strcmp (argv[1], "load-time") == 0)
+        return runLoadTimeFigure (argc, argv, 2);
 
     const auto all = figures();
     const auto found = std::find_if (all.begin(), all.end(), [&] (const Figure& f) { return std::strcmp (f.name, argv[1]) == 0; });
