@@ -143,7 +143,6 @@ void timeRestoreSteps (AmpSimAudioProcessor& processor, EditorLink* editor, cons
     std::copy (row.slotTypes, row.slotTypes + PedalBoard::numSlots, types);
 
     out[valuesStep] = millisecondsOf ([&] {
-        processor.pedalBoard.holdSlots (types);
         for (int i = 0; i < numHostParameters; ++i)
             processor.getHostParameter (i)->setValueNotifyingHost (row.hostValues[i]);
     });
