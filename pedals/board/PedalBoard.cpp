@@ -100,6 +100,67 @@ void PedalBoard::takePushedKnobs (int slot, Pedal* pedal) noexcept
     }
 }
 
+void PedalBoard::glideToPushedKnobs (int slot, SlotSound& sound, Pedal& pedal, int frames) noexcept
+{
+    const bool gliding = sound.glidePosition < sound.glideLength;
+    std::uint32_t moving = 0;
+    for (int knob = 0; knob < knobsPerSlot; ++knob)
+    {
+        const int index = slot * knobsPerSlot + knob;
+        const std::uint32_t bit = 1u << index;
+        if ((pushedMask & bit) == 0)
+            continue;
+
+        pushedMask &= ~bit;
+        const float value = pushedValues[(size_t) index];
+        knobValues[(size_t) index].store (value, std::memory_order_relaxed);
+        if (gliding)
+        {
+            // A value that moves meanwhile moves the glide's end; one that was not gliding goes in.
+            if ((sound.glideMask & (1u << knob)) != 0)
+                sound.glideTo[knob] = value;
+            else
+                pedal.setParameter (knob, value);
+        }
+        else if (pedal.getParameter (knob) != value)
+        {
+            sound.glideFrom[knob] = pedal.getParameter (knob);
+            sound.glideTo[knob] = value;
+            moving |= 1u << knob;
+        }
+    }
+
+    // A glide starts from the knobs as they are, over what is left of the change.
+    if (! gliding && moving != 0)
+    {
+        sound.glideMask = moving;
+        sound.glidePosition = 0;
+        sound.glideLength = std::max (frames, 1);
+    }
+}
+
+void PedalBoard::playGliding (SlotSound& sound, Pedal& pedal, Float4* frames, int numFrames) noexcept
+{
+    // In short steps, each with the knob values of its end: the pedal's own smoothing joins
+    // them into one ramp.
+    constexpr int step = 32;
+    int done = 0;
+    while (done < numFrames && sound.glidePosition < sound.glideLength)
+    {
+        const int n = std::min ({ step, numFrames - done, sound.glideLength - sound.glidePosition });
+        sound.glidePosition += n;
+        const float t = (float) sound.glidePosition / (float) sound.glideLength;
+        for (int knob = 0; knob < knobsPerSlot; ++knob)
+            if ((sound.glideMask & (1u << knob)) != 0)
+                pedal.setParameter (knob, t >= 1.0f ? sound.glideTo[knob] : sound.glideFrom[knob] + t * (sound.glideTo[knob] - sound.glideFrom[knob]));
+        pedal.process (frames + done, n);
+        done += n;
+    }
+
+    if (done < numFrames)
+        pedal.process (frames + done, numFrames - done);
+}
+
 void PedalBoard::takePushedBypass (int slot, Pedal* pedal) noexcept
 {
     const int index = numSlots * knobsPerSlot + slot;
@@ -376,6 +437,7 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
         if (afresh || atOnce)
         {
             sound.inputRampLeft = 0;
+            sound.glidePosition = sound.glideLength = 0;
             sound.playing = chosen;
             sound.fading = 0;
             sound.fadePosition = sound.fadeLength = 0;
@@ -404,11 +466,19 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
             }
         }
 
-        const bool outgoingPlaysIt = inLead && sound.followed != 0
+        // A pedal the outgoing sound of a change plays keeps its knob values: through the
+        // change when only that sound plays it, through the lead when both do, and then it
+        // glides to the incoming ones over the crossfade.
+        const bool outgoingPlaysIt = inChange && sound.followed != 0
                                   && (sound.carried ? sound.outgoing == sound.followed
                                                     : sound.playing == sound.followed || (sound.fadeLength > 0 && sound.fading == sound.followed));
-        if (takesValues && ! outgoingPlaysIt)
-            takePushedKnobs (slot, &pedal);
+        if (takesValues && ! (outgoingPlaysIt && (inLead || sound.carried)))
+        {
+            if (outgoingPlaysIt || sound.glidePosition < sound.glideLength)
+                glideToPushedKnobs (slot, sound, pedal, inChange ? change->length - change->position : 0);
+            else
+                takePushedKnobs (slot, &pedal);
+        }
 
         if (sound.carried && inChange)
             playCarried (slot, sound, frames, numFrames, *change);
@@ -524,7 +594,13 @@ void PedalBoard::playSlot (int slot, SlotSound& sound, Float4* frames, int numFr
     }
 
     if (sound.playing != 0)
-        pedals[slot][sound.playing]->process (frames, numFrames);
+    {
+        Pedal& pedal = *pedals[slot][sound.playing];
+        if (sound.glidePosition < sound.glideLength && sound.playing == sound.followed)
+            playGliding (sound, pedal, frames, numFrames);
+        else
+            pedal.process (frames, numFrames);
+    }
 
     if (faded > 0)
     {

@@ -176,6 +176,10 @@ private:
         PedalType outgoing = 0;         // the pedal of the outgoing sound while carried
         int inputRampLeft = 0;          // frames of the carried pedal's input still fading in
         int inputRampLength = 0;
+        // The followed pedal's knobs gliding to the incoming sound's values in a crossfade.
+        int glidePosition = 0, glideLength = 0;
+        std::uint32_t glideMask = 0;    // bit k: knob k glides
+        float glideFrom[knobsPerSlot] {}, glideTo[knobsPerSlot] {};
         std::array<std::uint32_t, numPedalTypes> preparedSeen {};   // preparations of each pedal when last seen
     };
 
@@ -203,6 +207,13 @@ private:
         last taken, into the pedal (dropped when it is null). */
     void takePushedKnobs (int slot, Pedal* pedal) noexcept;
     void takePushedBypass (int slot, Pedal* pedal) noexcept;
+
+    /** Audio side: the knob values pushed for a pedal that both sounds of a change play, as
+        the end of a glide over `frames` frames (or of the glide under way). */
+    void glideToPushedKnobs (int slot, SlotSound& sound, Pedal& pedal, int frames) noexcept;
+
+    /** Audio side: the pedal on the frames while its knobs glide. */
+    static void playGliding (SlotSound& sound, Pedal& pedal, Float4* frames, int numFrames) noexcept;
 
     /** Audio side: the types a slot's sound may play, for typesInUse. */
     static std::uint32_t typesOf (const SlotSound& sound) noexcept;

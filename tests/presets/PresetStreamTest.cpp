@@ -58,7 +58,7 @@ TEST (PresetStream, RunsAgreeSampleForSampleUpToTheirFirstRequest)
     }
 }
 
-TEST (PresetStream, DISABLED_ScrollingOnInsideAChangeStaysWithinTheLoudestPreset)
+TEST (PresetStream, ScrollingOnInsideAChangeStaysWithinTheLoudestPreset)
 {
     // A third preset requested 20 ms into a change must not play its pedals through the
     // outgoing amplifier.
@@ -69,7 +69,7 @@ TEST (PresetStream, DISABLED_ScrollingOnInsideAChangeStaysWithinTheLoudestPreset
     EXPECT_LE (f.burstDb, 6.0);
 }
 
-TEST (PresetStream, DISABLED_SteppingBackInsideAChangeStaysWithinTheLoudestPreset)
+TEST (PresetStream, SteppingBackInsideAChangeStaysWithinTheLoudestPreset)
 {
     const PresetRow& extreme = preset ("Guitar Distorted", "American Extreme");
     const auto f = onSine ({ &extreme, &preset ("Guitar Clean", "British 1"), &extreme }, { 0, ms (20) }, 64);
@@ -77,7 +77,7 @@ TEST (PresetStream, DISABLED_SteppingBackInsideAChangeStaysWithinTheLoudestPrese
     EXPECT_LE (f.burstDb, 6.0);
 }
 
-TEST (PresetStream, DISABLED_KnobsOfAKeptPedalWaitForTheCrossfade)
+TEST (PresetStream, KnobsOfAKeptPedalWaitForTheCrossfade)
 {
     // Both presets have the same pedal in slot 1: until the crossfade the outgoing preset
     // plays on as it was, its knobs too.
@@ -87,7 +87,7 @@ TEST (PresetStream, DISABLED_KnobsOfAKeptPedalWaitForTheCrossfade)
     EXPECT_LE (f.shortBurstDb, 6.0);
 }
 
-TEST (PresetStream, DISABLED_SharedKnobsWaitForTheCrossfade)
+TEST (PresetStream, SharedKnobsWaitForTheCrossfade)
 {
     const auto f = onSine ({ &preset ("Guitar FX", "Bright Strat Dry"), &preset ("Guitar FX", "Country Twang") }, { 0 }, 32,
                            -6.0);
@@ -95,7 +95,7 @@ TEST (PresetStream, DISABLED_SharedKnobsWaitForTheCrossfade)
     EXPECT_LE (f.dipDb, 6.0);
 }
 
-TEST (PresetStream, DISABLED_ChangeInSilenceIsHeardOnTheNextNote)
+TEST (PresetStream, ChangeInSilenceIsHeardOnTheNextNote)
 {
     // Nothing sounds when the request lands: the next note starts with the new preset.
     const PresetRow& clean = preset ("Guitar Clean", "British 1");
