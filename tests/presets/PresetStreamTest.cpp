@@ -1,8 +1,7 @@
 // Preset requests as a player sends them, restored between blocks as a host does: scrolling
 // through a change, stepping back inside one, a change that keeps a pedal, and a change made
 // in silence before a note. One case of each goal of the change figures
-// (quelm-preset-figures scrolling, abba, single, silence); the DISABLED_ ones are cases the
-// change machinery does not meet yet.
+// (quelm-preset-figures scrolling, abba, single, silence), each a case that once failed.
 
 #include "PresetLevels.h"
 #include "PresetStreams.h"
