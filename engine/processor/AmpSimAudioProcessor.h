@@ -25,10 +25,9 @@
 //     the board follows them when the request is adopted.
 //   - meters, scope ring, model indices: atomics; the preset selection: one atomic word.
 //
-// Editors. Every open editor registers its EditorLink: restores on the message thread
-// refresh each of them at once, other restores raise a serial that each editor's timer
-// compares with the last one it showed, and each editor reads the meters through a
-// reader of its own. A host may destroy the processor before it closes the editor: the
+// Editors. Every open editor registers its EditorLink: a restore raises a serial that each
+// editor's timer compares with the last one it showed, and each editor reads the meters
+// through a reader of its own. A host may destroy the processor before it closes the editor: the
 // destructor tells every open editor to let go, and the storage stays until the last
 // of them is gone (DeferredStorage.h).
 #pragma once
@@ -382,9 +381,8 @@ private:
         (outgoingMix: the mix of the sound fading out of a change, 0 outside one). */
     void runAmbience (float* const* wet, int numOut, int numSamples, float outgoingMix = 0.0f) noexcept;
 
-    /** Brings every open editor up to date after a restore that reached the pedal types:
-        at once on the message thread, else at each editor's next timer tick, so that no
-        component is ever touched from the host's state thread. */
+    /** Brings every open editor up to date after a restore that reached the pedal types, at
+        each editor's next timer tick. */
     void refreshEditorsAfterRestore();
 
     std::array<juce::AudioParameterFloat*, numHostParameters> hostParameters {};

@@ -218,12 +218,10 @@ void AmpSimAudioProcessor::reportStateChange()
 
 void AmpSimAudioProcessor::refreshEditorsAfterRestore()
 {
-    // Hosts may restore from a thread of their own; the editors are then left alone and
-    // each picks the new serial up on the message thread.
+    // Each open editor shows the restore at its next timer tick, on the message thread:
+    // a host's state call returns without rebuilding an editor (the pedal views take
+    // milliseconds), and no component is ever touched from the host's state thread.
     restoreSerial.fetch_add (1, std::memory_order_acq_rel);
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        editorLinks.forEach ([] (EditorLink& editor) { editor.processorStateRestored(); });
 }
 
 } // namespace quelm
