@@ -50,11 +50,12 @@ PedalBoard::PedalBoard()
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        for (int type = 0; type < numPedalTypes; ++type)
-        {
-            pedals[slot][type] = createPedal (type);
-            pedals[slot][type]->init();
-        }
+        for (auto& copy : pedals[(size_t) slot])
+            for (int type = 0; type < numPedalTypes; ++type)
+            {
+                copy[(size_t) type] = createPedal (type);
+                copy[(size_t) type]->init();
+            }
         selectedType[slot].store (0);
     }
 }
@@ -65,7 +66,8 @@ Pedal* PedalBoard::getPedal (int slot, PedalType type) const noexcept
 {
     if (slot < 0 || slot >= numSlots)
         return nullptr;
-    return pedals[slot][storedType (type)].get();
+    type = storedType (type);
+    return &pedalAt (slot, idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_acquire)));
 }
 
 PedalType PedalBoard::getSelectedType (int slot) const noexcept
@@ -82,8 +84,9 @@ void PedalBoard::setParameter (int index, float value) noexcept
     pushedMask |= 1u << index;
 }
 
-void PedalBoard::takePushedKnobs (int slot, Pedal* pedal) noexcept
+void PedalBoard::takePushedKnobs (int slot, PedalId id, bool apply) noexcept
 {
+    Pedal* const pedal = apply ? &pedalAt (slot, id) : nullptr;
     for (int knob = 0; knob < knobsPerSlot; ++knob)
     {
         const int index = slot * knobsPerSlot + knob;
@@ -96,6 +99,7 @@ void PedalBoard::takePushedKnobs (int slot, Pedal* pedal) noexcept
         {
             pedal->setParameter (knob, pushedValues[(size_t) index]);
             knobValues[(size_t) index].store (pedal->getParameter (knob), std::memory_order_relaxed);
+            askedKnobs[(size_t) slot][(size_t) id][(size_t) knob].store (pushedValues[(size_t) index], std::memory_order_relaxed);
         }
     }
 }
@@ -114,6 +118,7 @@ void PedalBoard::glideToPushedKnobs (int slot, SlotSound& sound, Pedal& pedal, i
         pushedMask &= ~bit;
         const float value = pushedValues[(size_t) index];
         knobValues[(size_t) index].store (value, std::memory_order_relaxed);
+        askedKnobs[(size_t) slot][(size_t) sound.followed][(size_t) knob].store (value, std::memory_order_relaxed);
         if (gliding)
         {
             // A value that moves meanwhile moves the glide's end; one that was not gliding goes in.
@@ -213,12 +218,16 @@ void PedalBoard::setState (const void* data, int size)
         const PedalType type = storedType (readInt32LittleEndian (bytes + 4 * slot));
         selectedType[slot].store (type, std::memory_order_release);
 
-        handOver[slot].claim (type);
+        // The slot's own pedal of the type, reset: it keeps its knob values.
+        const PedalId id = idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_relaxed));
+        handOver[slot].claim (id);
         handOver[slot].waitUntilIdle();
-        pedals[slot][type]->reset();
-        copyKnobValues (slot, *pedals[slot][type]);
-        preparations[(size_t) slot][(size_t) type].fetch_add (1, std::memory_order_release);
-        handOver[slot].publish (type);
+        Pedal& pedal = pedalAt (slot, id);
+        pedal.reset();
+        copyKnobValues (slot, pedal);
+        currentCopy[(size_t) slot][(size_t) type].store ((std::uint8_t) (id >> 4), std::memory_order_release);
+        preparations[(size_t) slot][(size_t) id].fetch_add (1, std::memory_order_release);
+        handOver[slot].publish (id);
     }
 }
 
@@ -229,32 +238,71 @@ void PedalBoard::restoreSlots (const PedalType (&types)[numSlots], const SlotSet
     for (int slot = 0; slot < numSlots; ++slot)
     {
         const PedalType type = storedType (types[slot]);
-        const PedalType published = handOver[slot].publishedType();
-        const bool kept = type == selectedType[slot].load (std::memory_order_acquire) && published == type;
+        const PedalId published = handOver[slot].publishedType();
+        selectedType[slot].store (type, std::memory_order_release);
 
-        // A pedal that may be playing (the outgoing sound of a change still running, or the
-        // one a fade leaves) cannot be prepared: the new sound takes it as it is, its settings
-        // come with the knob values pushed once the change is adopted.
-        const bool mayPlay = type == published || (typesInUse[slot].load (std::memory_order_acquire) & (1u << type)) != 0;
-        if (! kept && ! mayPlay)
+        // The same pedal with the same knob values plays on (the one a restore before this
+        // chose, or the one the slot plays now); anything else gets a pedal of its own,
+        // prepared where the audio side cannot be playing it.
+        if (typeOf (published) == type && asksTheSame (slot, published, settings[slot]))
+            continue;
+
+        const PedalId playing = followedIds[(size_t) slot].load (std::memory_order_acquire);
+        if (type != 0 && typeOf (playing) == type && asksTheSame (slot, playing, settings[slot]))
         {
-            selectedType[slot].store (type, std::memory_order_release);
-            prepareHeldSlot (slot, type, &settings[slot], true);
+            currentCopy[(size_t) slot][(size_t) type].store ((std::uint8_t) (playing >> 4), std::memory_order_release);
+            copyKnobValues (slot, pedalAt (slot, playing));
+            handOver[slot].publish (playing, true);
             continue;
         }
 
-        if (! kept)
+        const PedalId free = preparablePedal (slot, type);
+        if (free >= 0)
         {
-            selectedType[slot].store (type, std::memory_order_release);
-            handOver[slot].publish (type, true);
+            prepareHeldSlot (slot, free, &settings[slot], true);
+            continue;
         }
 
+        // Both pedals of the type may play (one in each sound of a change whose incoming
+        // sound has the type): the incoming one, not heard yet, takes the new values.
+        const PedalId incoming = typeOf (published) == type ? published
+                                                             : idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_relaxed));
+        currentCopy[(size_t) slot][(size_t) type].store ((std::uint8_t) (incoming >> 4), std::memory_order_release);
+        handOver[slot].publish (incoming, true);
+
         // Until the knob values reach the pedal, the readable copy shows them as it will hold them.
-        const int count = pedals[slot][type]->getNumParameters();
+        const int count = pedalAt (slot, incoming).getNumParameters();
         for (int knob = 0; knob < knobsPerSlot; ++knob)
-            knobValues[(size_t) (slot * knobsPerSlot + knob)].store (knob < count ? clampNormalised (settings[slot].knobs[knob]) : 0.0f,
-                                                                     std::memory_order_relaxed);
+        {
+            const float value = knob < count ? clampNormalised (settings[slot].knobs[knob]) : 0.0f;
+            knobValues[(size_t) (slot * knobsPerSlot + knob)].store (value, std::memory_order_relaxed);
+            askedKnobs[(size_t) slot][(size_t) incoming][(size_t) knob].store (value, std::memory_order_relaxed);
+        }
     }
+}
+
+PedalBoard::PedalId PedalBoard::preparablePedal (int slot, PedalType type) const noexcept
+{
+    if (type == 0)
+        return 0;   // the empty pedal holds nothing to prepare
+
+    // The pedal published last may be followed at any moment; the others only once published.
+    const std::uint32_t busy = idsInUse[(size_t) slot].load (std::memory_order_acquire)
+                             | (1u << handOver[slot].publishedType());
+    const int current = currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_relaxed);
+    for (const int copy : { current, 1 - current })
+        if ((busy & (1u << idOf (type, copy))) == 0)
+            return idOf (type, copy);
+    return -1;
+}
+
+bool PedalBoard::asksTheSame (int slot, PedalId id, const SlotSettings& settings) const noexcept
+{
+    const int count = pedalAt (slot, id).getNumParameters();
+    for (int knob = 0; knob < count && knob < knobsPerSlot; ++knob)
+        if (askedKnobs[(size_t) slot][(size_t) id][(size_t) knob].load (std::memory_order_relaxed) != clampNormalised (settings.knobs[knob]))
+            return false;
+    return true;
 }
 
 void PedalBoard::adoptChainSlots (bool atOnce) noexcept
@@ -316,18 +364,23 @@ void PedalBoard::switchSlot (int slot, PedalType type, const SlotSettings* setti
     const WriterGuard guard (writerBusy);
     type = storedType (type);
     selectedType[slot].store (type, std::memory_order_release);
-    prepareHeldSlot (slot, type, settings, false);
+
+    // A pedal of the type that does not play where the slot has one; else the slot's own,
+    // which drops out while it is prepared.
+    const PedalId free = preparablePedal (slot, type);
+    prepareHeldSlot (slot, free >= 0 ? free : idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_relaxed)),
+                     settings, false);
 }
 
-void PedalBoard::prepareHeldSlot (int slot, PedalType type, const SlotSettings* settings, bool awaitsChain)
+void PedalBoard::prepareHeldSlot (int slot, PedalId id, const SlotSettings* settings, bool awaitsChain)
 {
     // The pedal may still be playing (or fading out) from an earlier choice of this type,
     // so it is prepared only once the audio thread has let go of it; the slot's other
     // pedals play on meanwhile.
-    handOver[slot].claim (type);
+    handOver[slot].claim (id);
     handOver[slot].waitUntilIdle();
 
-    Pedal& pedal = *pedals[slot][type];
+    Pedal& pedal = pedalAt (slot, id);
     pedal.init();
     pedal.setSampleRate (getSampleRate());
     pedal.reset();
@@ -343,8 +396,14 @@ void PedalBoard::prepareHeldSlot (int slot, PedalType type, const SlotSettings* 
     pedal.snapSmoothing();
     copyKnobValues (slot, pedal);
 
-    preparations[(size_t) slot][(size_t) type].fetch_add (1, std::memory_order_release);
-    handOver[slot].publish (type, awaitsChain);
+    for (int knob = 0; knob < knobsPerSlot; ++knob)
+        askedKnobs[(size_t) slot][(size_t) id][(size_t) knob].store (settings != nullptr ? clampNormalised (settings->knobs[knob])
+                                                                                         : pedal.getParameter (knob),
+                                                                     std::memory_order_relaxed);
+
+    currentCopy[(size_t) slot][(size_t) typeOf (id)].store ((std::uint8_t) (id >> 4), std::memory_order_release);
+    preparations[(size_t) slot][(size_t) id].fetch_add (1, std::memory_order_release);
+    handOver[slot].publish (id, awaitsChain);
 }
 
 void PedalBoard::prepare (float newSampleRate)
@@ -358,14 +417,17 @@ void PedalBoard::prepare (float newSampleRate)
         handOver[slot].park();
         handOver[slot].waitUntilIdle();
 
-        for (auto& pedal : pedals[slot])
-            pedal->setSampleRate (rate);
+        for (auto& copy : pedals[(size_t) slot])
+            for (auto& pedal : copy)
+                pedal->setSampleRate (rate);
 
-        const PedalType chosen = selectedType[slot].load (std::memory_order_acquire);
-        pedals[slot][chosen]->reset();
+        const PedalType chosenType = selectedType[slot].load (std::memory_order_acquire);
+        const PedalId chosen = idOf (chosenType, currentCopy[(size_t) slot][(size_t) chosenType].load (std::memory_order_relaxed));
+        pedalAt (slot, chosen).reset();
 
-        for (auto& pedal : pedals[slot])
-            pedal->snapSmoothing();
+        for (auto& copy : pedals[(size_t) slot])
+            for (auto& pedal : copy)
+                pedal->snapSmoothing();
 
         handOver[slot].publish (chosen);
     }
@@ -414,25 +476,26 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
         SlotSound& sound = sounds[(size_t) slot];
 
         // How often each pedal was prepared: one prepared since the last call has lost its sound.
-        std::uint32_t prepared[numPedalTypes];
-        for (int t = 0; t < numPedalTypes; ++t)
-            prepared[t] = preparations[(size_t) slot][(size_t) t].load (std::memory_order_acquire);
+        std::uint32_t prepared[numIds];
+        for (int id = 0; id < numIds; ++id)
+            prepared[id] = preparations[(size_t) slot][(size_t) id].load (std::memory_order_acquire);
 
         // A restore's publish waits for the chain change that brings the rest of its preset.
         if (! use.awaitsChain || adopting || afresh)
         {
             sound.followed = use.published;
             sound.followedGeneration = use.generation;
+            followedIds[(size_t) slot].store (sound.followed, std::memory_order_release);
         }
 
         // Values pushed while a writer works on the slot's pedal belong to no pedal: they go.
         // No pedal overrides processBypassed, so a bypassed slot passes the frames unchanged.
-        Pedal& pedal = *pedals[slot][sound.followed];
+        Pedal& pedal = pedalAt (slot, sound.followed);
         const bool takesValues = use.claim != SlotHandOver::allPedals && use.claim != sound.followed;
         takePushedBypass (slot, takesValues ? &pedal : nullptr);
         if (! takesValues)
-            takePushedKnobs (slot, nullptr);
-        const PedalType chosen = use.mayPlay (sound.followed) && ! pedal.isBypassed() ? sound.followed : 0;
+            takePushedKnobs (slot, sound.followed, false);
+        const PedalId chosen = use.mayPlay (sound.followed) && ! pedal.isBypassed() ? sound.followed : 0;
 
         if (afresh || atOnce)
         {
@@ -446,7 +509,7 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
         }
         else
         {
-            const PedalType was = sound.playing;
+            const PedalId was = sound.playing;
             const bool wasCarried = sound.carried;
             if (followSlot (sound, use, prepared, chosen, fadeLength) && changeStarts)
             {
@@ -477,7 +540,7 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
             if (outgoingPlaysIt || sound.glidePosition < sound.glideLength)
                 glideToPushedKnobs (slot, sound, pedal, inChange ? change->length - change->position : 0);
             else
-                takePushedKnobs (slot, &pedal);
+                takePushedKnobs (slot, sound.followed, true);
         }
 
         if (sound.carried && inChange)
@@ -491,12 +554,12 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
         }
 
         std::copy (std::begin (prepared), std::end (prepared), sound.preparedSeen.begin());
-        typesInUse[(size_t) slot].store (typesOf (sound), std::memory_order_release);
+        idsInUse[(size_t) slot].store (idsOf (sound), std::memory_order_release);
         handOver[slot].release();
     }
 }
 
-std::uint32_t PedalBoard::typesOf (const SlotSound& sound) noexcept
+std::uint32_t PedalBoard::idsOf (const SlotSound& sound) noexcept
 {
     std::uint32_t types = (1u << sound.followed) | (1u << sound.playing);
     if (sound.fadeLength > 0)
@@ -516,7 +579,7 @@ void PedalBoard::playCarried (int slot, SlotSound& sound, Float4* frames, int nu
     }
 
     if (sound.outgoing != 0)
-        pedals[slot][sound.outgoing]->process (outgoing, change.frames);
+        pedalAt (slot, sound.outgoing).process (outgoing, change.frames);
 
     if (sound.inputRampLeft > 0)
     {
@@ -538,12 +601,12 @@ void PedalBoard::joinSounds (Float4* frames, ChainChange& change) noexcept
     change.differs = false;
 }
 
-bool PedalBoard::followSlot (SlotSound& sound, const SlotHandOver::Use& use, const std::uint32_t* prepared, PedalType chosen,
+bool PedalBoard::followSlot (SlotSound& sound, const SlotHandOver::Use& use, const std::uint32_t* prepared, PedalId chosen,
                              int fadeLength) noexcept
 {
     // A pedal that may no longer play, or that a writer has prepared afresh, has lost its
     // sound: it drops out at once (a slot switched twice within a fade).
-    const auto lost = [&] (PedalType t) { return t != 0 && (! use.mayPlay (t) || prepared[t] != sound.preparedSeen[t]); };
+    const auto lost = [&] (PedalId t) { return t != 0 && (! use.mayPlay (t) || prepared[t] != sound.preparedSeen[t]); };
 
     if (sound.fadeLength > 0 && lost (sound.fading))
         sound.fadeLength = 0;
@@ -590,12 +653,12 @@ void PedalBoard::playSlot (int slot, SlotSound& sound, Float4* frames, int numFr
     {
         std::copy (frames, frames + faded, outgoing);
         if (sound.fading != 0)
-            pedals[slot][sound.fading]->process (outgoing, faded);
+            pedalAt (slot, sound.fading).process (outgoing, faded);
     }
 
     if (sound.playing != 0)
     {
-        Pedal& pedal = *pedals[slot][sound.playing];
+        Pedal& pedal = pedalAt (slot, sound.playing);
         if (sound.glidePosition < sound.glideLength && sound.playing == sound.followed)
             playGliding (sound, pedal, frames, numFrames);
         else

@@ -609,14 +609,40 @@ TEST (PedalBoardRequests, RestoredPedalsWaitForTheChangeThatAdoptsThem)
     EXPECT_FALSE (bitIdentical (Frames (incoming.begin(), incoming.begin() + 256), steady));
 }
 
-TEST (PedalBoardRequests, AKeptPedalKeepsTheOutgoingKnobsUntilTheCrossfade)
+TEST (PedalBoardRequests, APedalKeptWithOtherKnobsPlaysTheIncomingSoundOnItsTwin)
 {
-    // Both presets have a booster in slot 0, with other knob values: through the lead the
-    // booster still plays the outgoing preset's, and the incoming values come in with the
-    // crossfade.
+    // Both presets have a booster in slot 0, with other knob values: the incoming sound gets
+    // the booster's twin, prepared with its values, and the outgoing booster plays on
+    // unbroken to the change's end.
     TwoBoards boards;
     boosterOnBoth (boards);
+    Pedal* const outgoingBooster = boards.changed.getPedal (0, 10);
     restoreSlotZero (boards.changed, 10, 0.2f);
+    EXPECT_TRUE (boards.changed.hasSlotsAwaitingChain());
+    EXPECT_NE (boards.changed.getPedal (0, 10), outgoingBooster);
+    EXPECT_FLOAT_EQ (boards.changed.getPedal (0, 10)->getParameter (0), 0.2f);
+    EXPECT_FLOAT_EQ (outgoingBooster->getParameter (0), 0.9f);
+
+    boards.changed.adoptChainSlots();
+    const int fade = Crossfade::lengthAt (testRate), lead = Crossfade::leadAt (testRate);
+    for (int position = 0; position < lead + fade; position += 256)
+    {
+        boards.changed.setParameter (0, 0.2f);   // the host's value, pushed at every block start
+        const auto [incoming, outgoing, steady] = playInChange (boards, position);
+        EXPECT_TRUE (bitIdentical (outgoing, steady)) << position;
+        if (position == 0)
+            EXPECT_FALSE (bitIdentical (Frames (incoming.begin(), incoming.begin() + 256), steady));
+    }
+}
+
+TEST (PedalBoardRequests, AKeptPedalTakesKnobsMovedInTheLeadWhenTheCrossfadeStarts)
+{
+    // A preset keeps the booster as it is, and the host moves its knob inside the change's
+    // lead: through the lead the booster still plays the outgoing value, and the new one
+    // comes in with the crossfade.
+    TwoBoards boards;
+    boosterOnBoth (boards);
+    restoreSlotZero (boards.changed, 10, 0.9f);
     EXPECT_FALSE (boards.changed.hasSlotsAwaitingChain());   // the same pedal plays on
 
     boards.changed.adoptChainSlots();
@@ -624,7 +650,7 @@ TEST (PedalBoardRequests, AKeptPedalKeepsTheOutgoingKnobsUntilTheCrossfade)
     float apart = 0.0f;   // once the crossfade has begun
     for (int position = 0; position < lead + fade; position += 256)
     {
-        boards.changed.setParameter (0, 0.2f);   // the host's value, pushed at every block start
+        boards.changed.setParameter (0, 0.2f);
         const auto [incoming, outgoing, steady] = playInChange (boards, position);
         const int inLead = std::clamp (lead - position, 0, 256);
         const Frames heardBefore (steady.begin(), steady.begin() + inLead);
