@@ -7,11 +7,13 @@ set -eu
 
 # Debian's JUCE leaves zlib, libpng and libjpeg to the system's libraries;
 # fst-dev provides the VST2 interface; patch applies the build's patch to the
-# framework's VST3 wrapper (plugin/patches); libxtst-dev lets the editor tests and
-# the screenshot tool read and click a hosted editor's window; libclang-rt-19-dev carries the
-# RealtimeSanitizer runtime for the real-time safety test.
+# framework's VST3 wrapper (plugin/patches); libzstd-dev decodes the embedded
+# shaper-table sets (the plug-ins then need libzstd1, which every Debian system
+# has); libxtst-dev lets the editor tests and the screenshot tool read and click a
+# hosted editor's window; libclang-rt-19-dev carries the RealtimeSanitizer runtime
+# for the real-time safety test.
 PACKAGES="cmake ninja-build g++ pkg-config patch juce-modules-source fst-dev \
-zlib1g-dev libpng-dev libjpeg-dev \
+zlib1g-dev libpng-dev libjpeg-dev libzstd-dev \
 libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev \
 libxinerama-dev libxcursor-dev libxtst-dev libgtest-dev libgmock-dev libbenchmark-dev \
 libclang-rt-19-dev xvfb xauth"

@@ -157,9 +157,12 @@ void AmpSimAudioProcessorEditor::itemSelected (int listId, int index)
 
 void AmpSimAudioProcessorEditor::presetChosen (int category, int preset)
 {
-    // The restore refreshes this editor.
+    // The player's own choice shows at once; other editors show it at their next tick.
     if (processor != nullptr && processor->loadFactoryPreset (category, preset))
+    {
+        processorStateRestored();
         processor->reportStateChange();
+    }
 }
 
 void AmpSimAudioProcessorEditor::showBrowser()
@@ -272,7 +275,7 @@ void AmpSimAudioProcessorEditor::timerCallback()
     if (processor == nullptr)
         return;
 
-    // A restore on the host's own thread left its refresh to this tick.
+    // A restore leaves its refresh to this tick.
     if (processor->getRestoreSerial() != shownRestoreSerial)
         processorStateRestored();
 

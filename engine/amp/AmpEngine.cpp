@@ -183,7 +183,7 @@ bool AmpEngine::loadModelFromCompressed (int index, const void* data, std::size_
 {
     if (index < 0 || index >= numTableSets)
         return false;
-    return installTableSet (index, inflateShaperTableSet (data, size));
+    return installTableSet (index, loadPackedShaperTableSet (data, size));
 }
 
 bool AmpEngine::installTableSet (int index, SharedShaperTables set) noexcept

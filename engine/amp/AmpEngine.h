@@ -84,7 +84,7 @@ public:
         plays silence until the next load. Only for an engine that does not play. */
     void releaseTables() noexcept;
 
-    /** As loadModel, from a zlib stream held in memory. */
+    /** As loadModel, from a set in the embedded resources' format (ShaperTableSet.h) held in memory. */
     bool loadModelFromCompressed (int index, const void* data, std::size_t size);
 
     /** As loadModel, from the inflated bytes (exactly shaperTableSetBytes of them). */

@@ -16,7 +16,7 @@ SharedShaperTables sharedEmbeddedShaperTableSet (int index)
         const ResourceData resource = findResource (shaperTableSetNames[i]);
         if (resource.data == nullptr || resource.size == 0)
             return nullptr;
-        return inflateShaperTableSet (resource.data, resource.size);
+        return loadPackedShaperTableSet (resource.data, resource.size);
     });
 }
 

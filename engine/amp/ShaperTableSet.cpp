@@ -2,6 +2,7 @@
 
 #include "AmpBandLayout.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -131,13 +132,40 @@ namespace
         return cache;
     }
 
+    /** The tables of the set that went last, kept for the next set made. A set's 4 MiB of new
+        memory are zeroed by the kernel page by page as the decode first writes them, which
+        takes about as long as the decode itself; memory written before costs nothing of the
+        kind. Constant-initialised, so it goes after every other static that may hold a set. */
+    struct SpareTables
+    {
+        std::atomic<float*> tables { nullptr };
+        ~SpareTables() { alignedFree (tables.exchange (nullptr)); }
+    };
+    SpareTables spareTables;
+
+    /** The deleter of every set: its tables become the spare unless there is one already. */
+    void releaseSet (const ShaperTableSet* set) noexcept
+    {
+        auto* owned = const_cast<ShaperTableSet*> (set);
+        float* const tables = owned->bandTables.release();
+        float* none = nullptr;
+        if (tables != nullptr && ! spareTables.tables.compare_exchange_strong (none, tables, std::memory_order_acq_rel))
+            alignedFree (tables);
+        delete owned;
+    }
+
     /** Storage for one set's tables. The tables fill 4 MiB, written once and then read at
         random by the audio thread: on 2 MiB boundaries and offered as huge pages, a new set
         costs two page faults instead of a thousand (on some virtual machines 15 ms of its
-        load), and its lookups far fewer address-translation misses. */
+        load), and its lookups far fewer address-translation misses. Behind the tables lies
+        room for the set's offsets, where its decode writes them. */
     AlignedArray<float> allocateBandTables() noexcept
     {
-        constexpr std::size_t bytes = bandFloats * sizeof (float);
+        static_assert (shaperTableSetBytes == bandFloats * sizeof (float) + sizeof (ShaperTableSet::bandOffsets));
+        if (float* const spare = spareTables.tables.exchange (nullptr, std::memory_order_acq_rel))
+            return AlignedArray<float> (spare);
+
+        constexpr std::size_t bytes = shaperTableSetBytes;
         constexpr std::size_t hugePageBytes = 2u << 20;
         void* tables = alignedAlloc (bytes, hugePageBytes);
 #if defined (__linux__) && defined (MADV_HUGEPAGE)
@@ -146,74 +174,33 @@ namespace
 #endif
         return AlignedArray<float> (static_cast<float*> (tables));
     }
-}
 
-ShaperTableSetBuilder::ShaperTableSetBuilder()
-    : set (new (std::nothrow) ShaperTableSet())
-{
-    if (set != nullptr)
-        set->bandTables = allocateBandTables();
-}
-
-void ShaperTableSetBuilder::append (const unsigned char* bytes, std::size_t size) noexcept
-{
-    if (! isValid())
-        return;
-
-    float* const tables = set->bandTables.get();
-
-    while (size > 0 && received < shaperTableSetBytes)
+    /** A new set whose tables (as stored, before the start ramps) and offsets fill writes,
+        returning true; null when it returns false or memory runs out. */
+    template <typename Fill>
+    SharedShaperTables makeSet (Fill&& fill) noexcept
     {
-        const std::size_t inEntry = received % 16;
-        const std::size_t take = std::min (size, 16 - inEntry);
-        std::memcpy (partial + inEntry, bytes, take);
-        bytes += take;
-        size -= take;
-        received += take;
-
-        if (received % 16 != 0)
-            continue;
-
-        // A whole Float4 entry: table t, entry i; lane L goes to band 4L + t.
-        const std::size_t entryStart = received - 16;
-        if (entryStart < tableSectionBytes)
+        try
         {
-            const std::size_t t = entryStart / tableBytes;
-            const std::size_t i = (entryStart % tableBytes) / 16;
-            for (std::size_t lane = 0; lane < 4; ++lane)
-                tables[(4 * lane + t) * powerTableSize + i] = readFloat (partial + 4 * lane);
+            std::unique_ptr<ShaperTableSet> set (new ShaperTableSet());
+            set->bandTables = allocateBandTables();
+            float* const tables = set->bandTables.get();
+            if (tables == nullptr || ! fill (tables, set->bandOffsets))
+                return nullptr;
+
+            applyStartRamps (tables);
+            return SharedShaperTables (set.release(), releaseSet);
         }
-        else
+        catch (const std::bad_alloc&)
         {
-            const std::size_t row = (entryStart - tableSectionBytes) / 16;
-            set->bandOffsets[row] = Float4 (readFloat (partial), readFloat (partial + 4),
-                                            readFloat (partial + 8), readFloat (partial + 12));
-        }
-
-        // Whole entries that follow go straight from the piece.
-        while (size >= 16 && received + 16 <= tableSectionBytes)
-        {
-            const std::size_t t = received / tableBytes;
-            const std::size_t i = (received % tableBytes) / 16;
-            for (std::size_t lane = 0; lane < 4; ++lane)
-                tables[(4 * lane + t) * powerTableSize + i] = readFloat (bytes + 4 * lane);
-            bytes += 16;
-            size -= 16;
-            received += 16;
+            return nullptr;
         }
     }
 
-    if (size > 0)
-        received = shaperTableSetBytes + 1;   // more bytes than a set holds
-}
-
-SharedShaperTables ShaperTableSetBuilder::finish() noexcept
-{
-    if (! isValid() || received != shaperTableSetBytes)
-        return nullptr;
-
-    applyStartRamps (set->bandTables.get());
-    return SharedShaperTables (set.release());
+    Float4 readFloat4 (const unsigned char* p) noexcept
+    {
+        return Float4 (readFloat (p), readFloat (p + 4), readFloat (p + 8), readFloat (p + 12));
+    }
 }
 
 SharedShaperTables makeShaperTableSet (const unsigned char* inflated, std::size_t size) noexcept
@@ -221,9 +208,33 @@ SharedShaperTables makeShaperTableSet (const unsigned char* inflated, std::size_
     if (inflated == nullptr || size != shaperTableSetBytes)
         return nullptr;
 
-    ShaperTableSetBuilder builder;
-    builder.append (inflated, size);
-    return builder.finish();
+    return makeSet ([inflated] (float* tables, Float4 (&offsets)[4])
+    {
+        // Entry i of table t: lane L goes to band 4L + t.
+        for (std::size_t t = 0; t < 4; ++t)
+            for (std::size_t i = 0; i < (std::size_t) powerTableSize; ++i)
+            {
+                const unsigned char* entry = inflated + t * tableBytes + 16 * i;
+                for (std::size_t lane = 0; lane < 4; ++lane)
+                    tables[(4 * lane + t) * powerTableSize + i] = readFloat (entry + 4 * lane);
+            }
+        for (std::size_t row = 0; row < 4; ++row)
+            offsets[row] = readFloat4 (inflated + tableSectionBytes + 16 * row);
+        return true;
+    });
+}
+
+SharedShaperTables loadPackedShaperTableSet (const void* packed, std::size_t size) noexcept
+{
+    return makeSet ([packed, size] (float* tables, Float4 (&offsets)[4])
+    {
+        if (! unpackShaperTableSet (packed, size, tables))
+            return false;
+        const auto* stored = reinterpret_cast<const unsigned char*> (tables + bandFloats);
+        for (std::size_t row = 0; row < 4; ++row)
+            offsets[row] = readFloat4 (stored + 16 * row);
+        return true;
+    });
 }
 
 SharedShaperTables findOrMakeSharedShaperTables (int key, SharedShaperTables (*make) (int))
@@ -248,7 +259,7 @@ SharedShaperTables sharedLinearShaperTables()
 
         const Float4* const four[4] = { linear.get(), linear.get(), linear.get(), linear.get() };
         storeBandMajor (four, set->bandTables.get());
-        return SharedShaperTables (set.release());
+        return SharedShaperTables (set.release(), releaseSet);
     });
 }
 

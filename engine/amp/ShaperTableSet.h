@@ -1,7 +1,8 @@
 // A loaded shaper-table set: the engine's band-major shaping tables with the start ramps
 // already applied, and the set's band offsets. A set never changes once made, so every
 // engine that loads the same embedded set shares one copy (4 MiB) for as long as any
-// of them holds it; the sets used last stay a while longer (recentShaperTableSets).
+// of them holds it; the sets used last stay a while longer (recentShaperTableSets), and
+// the memory of the last set that went is kept for the next set made.
 #pragma once
 
 #include "PowerTable.h"
@@ -26,34 +27,27 @@ using SharedShaperTables = std::shared_ptr<const ShaperTableSet>;
     holds them any more: going back to one of them loads nothing. */
 constexpr int recentShaperTableSets = 3;
 
-/** Receives the inflated bytes of a set in pieces and scatters them into band-major tables,
-    so that a load never holds the whole inflated set or a second copy of the tables. */
-class ShaperTableSetBuilder
-{
-public:
-    /** Allocates the tables; isValid() is false when memory ran out. */
-    ShaperTableSetBuilder();
-
-    bool isValid() const noexcept { return set != nullptr && set->bandTables != nullptr; }
-
-    /** The next size bytes of the inflated set (any split; at most shaperTableSetBytes in all). */
-    void append (const unsigned char* bytes, std::size_t size) noexcept;
-
-    /** After exactly shaperTableSetBytes bytes: applies the start ramps and hands the set over;
-        null for any other count. */
-    SharedShaperTables finish() noexcept;
-
-private:
-    std::unique_ptr<ShaperTableSet> set;
-    std::size_t received = 0;
-    unsigned char partial[16] {};   // an entry split between two pieces
-};
-
 /** The set from its inflated bytes (exactly shaperTableSetBytes); null otherwise or out of memory. */
 SharedShaperTables makeShaperTableSet (const unsigned char* inflated, std::size_t size) noexcept;
 
-/** The set from a zlib stream that inflates to exactly shaperTableSetBytes; null otherwise. */
-SharedShaperTables inflateShaperTableSet (const void* compressed, std::size_t size);
+/** The embedded sets' resource format ("_vtc"): one zstd frame whose content is
+    shaperTableSetBytes bytes: the 16 bands' tables band-major, as the engine holds them
+    (band 4L + s, lane L of table s, from entry band × powerTableSize), each entry a
+    little-endian uint32: the bits of its float less those of the entry
+    packedDifferenceStride before it in the band (the first ones as they are, modulo 2^32);
+    then the four band offsets, one Float4 per row. The curves are smooth, so the
+    differences are small and compress far better than the floats (a set decodes several
+    times faster than from a zlib stream of its floats), and the decode writes the tables
+    where the engine reads them. */
+constexpr int packedDifferenceStride = 4;
+
+/** Decodes a set in the resource format into destination (shaperTableSetBytes bytes): the
+    band-major tables as stored, without the start ramps, then the 16 offset floats. False,
+    with destination undefined, unless the data is exactly one frame holding exactly one set. */
+bool unpackShaperTableSet (const void* packed, std::size_t size, float* destination) noexcept;
+
+/** The set from data in the resource format; null when it is not one or out of memory. */
+SharedShaperTables loadPackedShaperTableSet (const void* packed, std::size_t size) noexcept;
 
 /** Embedded set index (0-18), shared with every other holder of it; null when missing or bad. */
 SharedShaperTables sharedEmbeddedShaperTableSet (int index);

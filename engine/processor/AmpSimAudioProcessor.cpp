@@ -78,11 +78,8 @@ AmpSimAudioProcessor::AmpSimAudioProcessor()
     applyLatestCabinet();
 
     // The first block must find an engine even if the initial model could not be read.
-    if (engineOffer.load() == noEngine && activeEngineIndex.load() == noEngine)
-    {
-        engineOffer.store (pendingEngineIndex.load());
-        offerOutstanding = true;
-    }
+    if (! engineOffered() && activeEngineIndex.load() == noEngine)
+        offerEngine (pendingEngineIndex.load());
 }
 
 AmpSimAudioProcessor::~AmpSimAudioProcessor()
@@ -332,14 +329,20 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
     }
     releaseAmpLoader();
 
-    // The engines start from silence: a change of sound in progress ends here.
+    // The engines start from silence: a change of sound in progress ends here, and what
+    // both of its sounds shared takes the incoming sound's settings.
+    releaseEngine (fadingEngine);
     fadingEngine = noEngine;
     changeLeft = 0;
+    applySharedControls();
     fadeLength = Crossfade::lengthAt (sr);
     leadLength = Crossfade::leadAt (sr);
+    silenceFrames = std::max (1, (int) (sr * 0.005f));
+    silentFrames = 0;
     freshStart = true;
 
-    // No block runs now: a cabinet handed over since the last block goes in first.
+    // No block runs now: a cabinet and an ambience character handed over since the last
+    // block go in first.
     applyLatestCabinet();
 
     delayStage.sampleRate = Float4 (sr);

@@ -5,27 +5,29 @@
 // allocates. The model loaders, restoreState and the editor run on the message thread
 // or the host's state thread while blocks may run; everything they share with the
 // audio thread goes through atomics or lock-free hand-overs:
+//   - changes of sound (AmpSimAudioProcessorChanges.cpp): a restore, a model or a cabinet
+//     is a request for a whole new sound. Its parts (the engine loaded with the model,
+//     the cabinet, the ambience character, the preset's pedals) are prepared where the
+//     audio thread does not play and handed over; the audio thread adopts the newest
+//     request whole at a block start and changes over to it (a lead, then a crossfade,
+//     Crossfade.h). A request that comes while the incoming sound is still unheard
+//     replaces it; one that comes during the crossfade waits for its end.
 //   - amplifier model: loaded, with its equaliser and drive flag, into an engine the
-//     audio thread is not using and offered to it; the audio thread adopts the offer
-//     at its next block start and changes over from the engine it played (a lead, then
-//     a crossfade, Crossfade.h). An offer waits while such a change runs, so at most
-//     two engines sound; the third is the loader's. A load that finds its previous offer
-//     not yet adopted takes the offer back and reuses that engine, so a load never has
-//     to wait and never touches an engine that sounds, fading out included.
-//   - cabinet: the record's settings go through a triple buffer and are applied to
-//     the stages by the audio thread at its next block start, crossfaded like a model.
-//   - a restore: blocks that start while it writes host values and models play on
-//     with the values they had, so that a preset starts as a whole.
-//   - ambience: the reverb's own atomic targets and pending equaliser fields.
+//     audio thread does not play and offered to it. One atomic word holds the offer and
+//     the engines the audio thread plays (at most two: the outgoing and the incoming),
+//     so a load never waits and never touches an engine that sounds; a load that finds
+//     its previous offer not yet adopted takes it back and reuses that engine.
+//   - cabinet and ambience character: triple buffers the audio thread takes with a request.
+//   - a restore: blocks that start while it writes host values and models play on with
+//     the values they had, so that a preset starts as a whole.
 //   - pedal board: the board's own hand-over; the audio thread pushes the board
-//     parameters at every block start. A restore prepares only pedals that do not
-//     play, through the board.
+//     parameters at block starts. A restore prepares only pedals that do not play, and
+//     the board follows them when the request is adopted.
 //   - meters, scope ring, model indices: atomics; the preset selection: one atomic word.
 //
-// Editors. Every open editor registers its EditorLink: restores on the message thread
-// refresh each of them at once, other restores raise a serial that each editor's timer
-// compares with the last one it showed, and each editor reads the meters through a
-// reader of its own. A host may destroy the processor before it closes the editor: the
+// Editors. Every open editor registers its EditorLink: a restore raises a serial that each
+// editor's timer compares with the last one it showed, and each editor reads the meters
+// through a reader of its own. A host may destroy the processor before it closes the editor: the
 // destructor tells every open editor to let go, and the storage stays until the last
 // of them is gone (DeferredStorage.h).
 #pragma once
@@ -277,11 +279,14 @@ private:
 
     void endMeterBlock() noexcept;
 
-    /** The block-start steps that read the host: board values, smoothers, ambience, the
-        tone controls, and a change of model or cabinet when none is running. */
+    /** The block-start steps that read the host: the newest request for a new sound where
+        it can be adopted, else the host values for the sound that plays. */
     void followHost (int numSamples) noexcept;
 
     void processChunk (float* const* channels, int numIn, int numOut, int numSamples) noexcept;
+
+    /** Counts the frames without sound in (inputPeak) and out (the chunk's output). */
+    void noteSilence (Float4 inputPeak, const float* const* channels, int numOut, int numSamples) noexcept;
 
     /** The input gain (metered), then the playing engine behind its equaliser: its bands. */
     Float4* playInputAndEngine (float* const* channels, int numOut, int numSamples) noexcept;
@@ -300,11 +305,59 @@ private:
     void writeOutputFrame (float* const* channels, int numOut, int i, float left, float right) noexcept;
 
     // Changes of sound (AmpSimAudioProcessorChanges.cpp).
-    /** Adopts an offered engine and a handed-over cabinet; starts a change when either came. */
-    void beginChange (const ToneControls& tone) noexcept;
+    /** What the host's values ask of the stages at a block start. */
+    struct HostControls
+    {
+        float gain, output, boost, mix, width;   // the smoothers' targets
+        float decaySeconds;
+        int roomSize;
+        ToneControls tone;
+        float board[numBoardParameters];
+    };
 
-    /** True when an offered engine was adopted and fades in. */
-    bool adoptOfferedEngine (const ToneControls& tone) noexcept;
+    HostControls readHostControls() const noexcept;
+
+    /** The playing sound follows the controls (the outgoing sound of a change keeps its own). */
+    void applyControls (const HostControls& controls, int numSamples) noexcept;
+
+    /** A request (an offered engine, a cabinet, an ambience character, a restore) waits. */
+    bool requestWaiting() const noexcept;
+
+    /** Adopts the newest request with the controls: at once where nothing sounds, else by a
+        change from the sound heard now (one whose incoming sound is still unheard starts
+        again with the request as its incoming sound). */
+    void adoptRequest (const HostControls& controls, int numSamples) noexcept;
+
+    /** The request's parts into the playing stages, switched without a change. */
+    void switchAtOnce (int offered, bool newCabinet, const HostControls& controls, int numSamples) noexcept;
+
+    /** A change from the sound heard now to the request's. */
+    void startChange (int offered, bool newCabinet, const HostControls& controls, int numSamples) noexcept;
+
+    /** The request becomes the incoming sound of the change running, whose lead starts again. */
+    void restartChange (int offered, bool newCabinet, const HostControls& controls, int numSamples) noexcept;
+
+    /** The offered engine's controls and signal state as it starts against `against` (the
+        engine heard now), and the drive equaliser it needs. */
+    void startIncomingEngine (int offered, int against, bool driveBefore, const ToneControls& tone) noexcept;
+
+    /** The incoming smoothers' targets from the controls, reached at once. */
+    void snapIncomingSmoothers (const HostControls& controls, bool gainToo) noexcept;
+
+    /** The reverb's units for the incoming sound against the outgoing one (see startChange). */
+    void rescaleReverbUnits() noexcept;
+
+    /** The ambience settings both sounds share: heard from the crossfade's start. */
+    void deferSharedControls (const HostControls& controls, bool newCharacter) noexcept;
+    void applySharedControls() noexcept;
+
+    /** Nothing has sounded in or out for a while: a change has nothing to hide. */
+    bool nothingSounds() const noexcept { return silentFrames >= silenceFrames; }
+
+    /** While a newer restore is being written, a change's incoming sound stays unheard. */
+    void holdLeadWhileRestoring (int numSamples) noexcept;
+
+    bool inLead() const noexcept { return changeLeft > 0 && changeLength() - changeLeft < leadLength; }
 
     /** The chain from the input gain to the output for the first numSamples frames of a
         chunk inside a change: two paths, crossfaded. */
@@ -332,25 +385,29 @@ private:
         (outgoingMix: the mix of the sound fading out of a change, 0 outside one). */
     void runAmbience (float* const* wet, int numOut, int numSamples, float outgoingMix = 0.0f) noexcept;
 
-    /** Brings every open editor up to date after a restore that reached the pedal types:
-        at once on the message thread, else at each editor's next timer tick, so that no
-        component is ever touched from the host's state thread. */
+    /** Brings every open editor up to date after a restore that reached the pedal types, at
+        each editor's next timer tick. */
     void refreshEditorsAfterRestore();
 
     std::array<juce::AudioParameterFloat*, numHostParameters> hostParameters {};
     std::array<float, numHostParameters> hostDefaults {};
 
-    // Amplifier-model hand-over.
-    std::atomic<int> engineOffer { noEngine };       // engine waiting for the audio thread
+    // Amplifier-model hand-over: bits 0-1 the offered engine (3: none), bit 2 + e: the audio
+    // thread plays engine e. Writers serialise among themselves (ampLoaderBusy).
+    static constexpr std::uint32_t offerBits = 3, noOffer = 3;
+    static constexpr std::uint32_t engineBit (int engine) noexcept { return 4u << engine; }
+    std::atomic<std::uint32_t> engineWord { noOffer };
     bool engineIsDrive[numEngines] {};               // written with the engine, before its offer
 
-    // Loader side (one loader at a time): the engines the audio thread may be playing.
-    int loaderPlaying = noEngine, loaderFading = noEngine;
-    std::atomic<int> fadedOutEngine { noEngine };    // an engine the audio thread has finished with
-    bool offerOutstanding = false;                   // the last offer has not been found adopted yet
+    /** Loader side: an engine to load, taken back from an offer not adopted yet or one the
+        audio thread does not play; noEngine when none (not expected). */
+    int claimLoaderEngine() noexcept;
+    void offerEngine (int engine) noexcept;
 
-    /** The loader's engine: the one after the last loaded that the audio thread cannot be playing. */
-    int freeEngine() const noexcept;
+    /** Audio side: the offered engine, now played (and `released` not), or noEngine. */
+    int takeOfferedEngine (int released) noexcept;
+    void releaseEngine (int engine) noexcept;
+    bool engineOffered() const noexcept { return (engineWord.load (std::memory_order_acquire) & offerBits) != noOffer; }
 
     // Audio thread: the change of sound in progress.
     bool playingDrive = false;                       // the adopted engine's flag
@@ -361,6 +418,20 @@ private:
     int leadLength = 0;                              // frames it plays unheard before (Crossfade.h)
     bool freshStart = true;                          // nothing has played since prepareToPlay
     bool stagesSilent = true;                        // no block has run since construction or prepareToPlay
+    std::uint64_t adoptedRequest = 0;                // the last restore taken up
+    int silentFrames = 0;                            // frames in and out without sound, to the last block's end
+    int silenceFrames = 240;                         // how many of them mean that nothing sounds
+    static constexpr float silentLevel = 1.0e-5f;    // -100 dBFS
+
+    /** The ambience settings the incoming sound takes when the crossfade starts. */
+    struct SharedControls
+    {
+        bool pending = false;
+        float decaySeconds = 0.0f;
+        int roomSize = 0;
+        bool character = false;                      // the character handed over last
+    };
+    SharedControls sharedAtCrossfade;
 
     /** The outgoing path's knob values. */
     struct OutgoingKnobs
@@ -380,6 +451,7 @@ private:
     AlignedArray<float> fadeGains;                   // changeGain of each frame of the chunk
 
     std::atomic<int> restoresRunning { 0 };          // restores writing host values and models now
+    std::atomic<std::uint64_t> requestSerial { 0 };  // restores done, each a request
 
     // Amplifier-model loader: one thread at a time loads, never the audio thread.
     static constexpr int ampRequestIndexBits = 8;
@@ -397,9 +469,10 @@ private:
     // The preset selection: category in bits 0-31, index in 32-62, modified in bit 63.
     std::atomic<std::uint64_t> presetWord { 0 };
 
-    // Cabinet hand-over.
+    // Cabinet and ambience-character hand-overs.
     LatestValueHandOver<CabinetRecord> cabinetHandOver;
-    std::mutex cabinetWriter;                        // writer threads only, never the audio thread
+    LatestValueHandOver<AmbienceCharacterRecord> ambienceHandOver;
+    std::mutex handOverWriter;                       // writer threads only, never the audio thread
 };
 
 } // namespace quelm

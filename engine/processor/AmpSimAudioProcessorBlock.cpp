@@ -48,10 +48,7 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         return;
     }
 
-    // While a restore writes the host values and the models, blocks play on with what they
-    // had: the new preset starts as a whole once the restore is done.
-    if (restoresRunning.load (std::memory_order_acquire) == 0)
-        followHost (numSamples);
+    followHost (numSamples);
 
     const int active = activeEngineIndex.load (std::memory_order_relaxed);
 
@@ -65,7 +62,8 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             float* const* all = buffer.getArrayOfWritePointers();
             const int numPointers = std::min (available, 2);
 
-            // Inside a change the chunks are no longer than its buffers for the outgoing path.
+            // Inside a change the chunks are no longer than its buffers for the outgoing path,
+            // and one ends where the lead does: what both sounds share changes there.
             for (int offset = 0, length = 0; offset < numSamples; offset += length)
             {
                 float* chunk[2] = { nullptr, nullptr };
@@ -73,6 +71,8 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                     chunk[c] = all[c] + offset;
 
                 length = std::min (changeLeft > 0 ? Crossfade::maxFrames : maxChunkFrames, numSamples - offset);
+                if (inLead())
+                    length = std::min (length, leadLength - (changeLength() - changeLeft));
                 processChunk (chunk, numIn, numOut, length);
             }
         }
@@ -95,32 +95,27 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 void AmpSimAudioProcessor::followHost (int numSamples) noexcept
 {
-    for (int j = 0; j < numBoardParameters; ++j)
-        pedalBoard.setParameter (j, getHostValue (firstBoardParameter + j));
+    // While a restore writes the host values and the models, blocks play on with what they
+    // had: the new preset starts as a whole once the restore is done.
+    if (restoresRunning.load (std::memory_order_acquire) != 0)
+    {
+        holdLeadWhileRestoring (numSamples);
+        return;
+    }
 
-    // Ramps span the whole block, also when it runs in several chunks.
-    gainSmoother.setTargetForBlock (ampGainFromKnob (getHostValue (ampGainParameter)), numSamples);
-    outputSmoother.setTargetForBlock (ampOutputFromKnob (getHostValue (ampOutputParameter)), numSamples);
-    boostSmoother.setTargetForBlock (getHostValue (ampBoostParameter) * 2.0f, numSamples);
-    mixSmoother.setTargetForBlock (getHostValue (ambienceMixParameter), numSamples);
-    widthSmoother.setTargetForBlock (getHostValue (cabinetStereoParameter), numSamples);
+    const HostControls controls = readHostControls();
+    if (! requestWaiting())
+    {
+        applyControls (controls, numSamples);
+        return;
+    }
 
-    ambience.setDecaySecondsTarget (rowValue (ambienceDecayParameter, getHostValue (ambienceDecayParameter)));
-    ambience.roomSize.store (ambienceRoomSizeFromKnob (getHostValue (ambienceRoomSizeParameter)),
-                             std::memory_order_relaxed);
+    // A request inside a change's crossfade waits for its end; the host values are the
+    // request's by now, so the sound fading in keeps its own meanwhile.
+    if (changeLeft > 0 && ! inLead())
+        return;
 
-    // LOW and MID sit 3 dB below their knobs, presence 2 dB above.
-    const ToneControls tone { rowValue (ampPresenceParameter, getHostValue (ampPresenceParameter)) + 2.0f,
-                              rowValue (ampLowParameter, getHostValue (ampLowParameter)) - 3.0f,
-                              rowValue (ampMidParameter, getHostValue (ampMidParameter)) - 3.0f,
-                              rowValue (ampHighParameter, getHostValue (ampHighParameter)) };
-
-    if (changeLeft == 0)
-        beginChange (tone);
-
-    const int active = activeEngineIndex.load (std::memory_order_relaxed);
-    if (active != noEngine)
-        tone.applyTo (engines[active]);
+    adoptRequest (controls, numSamples);
 }
 
 void AmpSimAudioProcessor::endMeterBlock() noexcept
@@ -134,11 +129,20 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     float* const left = channels[0];
     float* const right = channels[1];
 
+    // The crossfade of a change starts with this chunk: the incoming sound's share of what
+    // both sounds play comes in.
+    if (changeLeft > 0 && ! inLead())
+        applySharedControls();
+
     // Frames {L, R, 0, 0} for the board; a single input feeds both lanes.
     Float4* const frames = frameBuffer.get();
     const float* const inRight = numIn == 2 ? right : left;
+    Float4 inputPeak;
     for (int i = 0; i < n; ++i)
+    {
         frames[i] = Float4 (left[i], inRight[i], 0.0f, 0.0f);
+        inputPeak = Float4::max (inputPeak, Float4::abs (frames[i]));
+    }
 
     // The first frames may lie inside a change of sound (AmpSimAudioProcessorChanges.cpp);
     // an outgoing engine hears the board as it was.
@@ -163,6 +167,19 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
         float* const rest[2] = { left + faded, right != nullptr ? right + faded : nullptr };
         playAmplifier (rest, numOut, n - faded);
     }
+
+    noteSilence (inputPeak, channels, numOut, n);
+}
+
+void AmpSimAudioProcessor::noteSilence (Float4 inputPeak, const float* const* channels, int numOut, int n) noexcept
+{
+    // Whole chunks without sound in and out count; anything louder starts the count again.
+    float peak = std::max (inputPeak.getLane0(), inputPeak.getLane1());
+    for (int c = 0; c < numOut; ++c)
+        for (int i = 0; i < n; ++i)
+            peak = std::max (peak, std::abs (channels[c][i]));
+
+    silentFrames = peak <= silentLevel ? std::min (silentFrames + n, silenceFrames) : 0;
 }
 
 Float4* AmpSimAudioProcessor::playInputAndEngine (float* const* channels, int numOut, int n) noexcept

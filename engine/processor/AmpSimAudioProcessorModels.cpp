@@ -85,17 +85,11 @@ bool AmpSimAudioProcessor::loadAmpModelRecord (const void* data, std::size_t siz
     if (! record.read (data, size))
         return false;
 
-    // An offer the audio thread has not adopted yet is taken back and that engine reused.
-    // An offer that is gone was adopted: the audio thread plays it, and may still be fading
-    // out the engine it played before (it adopts an offer only once the previous change has
-    // ended, so no engine before those two sounds).
-    const int takenBack = engineOffer.exchange (noEngine, std::memory_order_acq_rel);
-    if (takenBack == noEngine && offerOutstanding)
-    {
-        loaderFading = loaderPlaying;
-        loaderPlaying = pendingEngineIndex.load (std::memory_order_relaxed);
-    }
-    const int target = takenBack != noEngine ? takenBack : freeEngine();
+    // An offer the audio thread has not adopted yet is taken back and that engine reused;
+    // otherwise the engine is one the audio thread does not play (it plays at most two).
+    const int target = claimLoaderEngine();
+    if (target == noEngine)
+        return false;
 
     AmpEngine& engine = engines[target];
     record.applyTo (engine);
@@ -105,30 +99,16 @@ bool AmpSimAudioProcessor::loadAmpModelRecord (const void* data, std::size_t siz
     std::copy (std::begin (record.equaliser), std::end (record.equaliser), equalisers[target].parameters.get());
 
     pendingEngineIndex.store (target, std::memory_order_relaxed);
-    offerOutstanding = true;
-    engineOffer.store (target, std::memory_order_release);
+    offerEngine (target);
     ++ampModelLoads;
 
-    // An engine the audio thread has faded out plays no more until it is loaded again: its
-    // tables go, so that past the first change no more than the playing and the offered set
-    // are held (an engine that has not played yet keeps the start-up set, which every
-    // instance shares).
-    const int fadedOut = fadedOutEngine.exchange (noEngine, std::memory_order_acquire);
-    if (fadedOut != noEngine && fadedOut == loaderFading && fadedOut != target)
-        engines[fadedOut].releaseTables();
+    // Engines the audio thread does not play keep no tables until they are loaded again,
+    // so that no more than the playing and the offered sets are held.
+    const std::uint32_t word = engineWord.load (std::memory_order_acquire);
+    for (int e = 0; e < numEngines; ++e)
+        if (e != target && (word & engineBit (e)) == 0)
+            engines[e].releaseTables();
     return true;
-}
-
-int AmpSimAudioProcessor::freeEngine() const noexcept
-{
-    const int last = pendingEngineIndex.load (std::memory_order_relaxed);
-    for (int step = 1; step < numEngines; ++step)
-    {
-        const int candidate = (last + step) % numEngines;
-        if (candidate != loaderPlaying && candidate != loaderFading)
-            return candidate;
-    }
-    return last;   // not reached: three engines, at most two sound
 }
 
 void AmpSimAudioProcessor::holdAmpLoader()
@@ -161,7 +141,7 @@ void AmpSimAudioProcessor::loadCabinet (const void* data, std::size_t size)
     if (! record.read (data, size))
         return;
 
-    const std::lock_guard<std::mutex> writer (cabinetWriter);
+    const std::lock_guard<std::mutex> writer (handOverWriter);
     cabinetHandOver.writeSlot() = record;
     cabinetHandOver.publish();
 }
@@ -179,7 +159,11 @@ void AmpSimAudioProcessor::loadAmbienceCharacter (const void* data, std::size_t 
 {
     if (data == nullptr)
         return;
-    applyAmbienceCharacter (data, size, ambience);
+
+    // The audio thread applies it with the request it belongs to.
+    const std::lock_guard<std::mutex> writer (handOverWriter);
+    ambienceHandOver.writeSlot().read (data, size);
+    ambienceHandOver.publish();
 }
 
 } // namespace quelm

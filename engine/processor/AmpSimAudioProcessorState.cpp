@@ -104,23 +104,25 @@ void AmpSimAudioProcessor::restoreState (const void* data, int size, bool isPres
         stored.modified = in.readWord() != 0;
     }
 
-    // Blocks that start meanwhile keep playing the sound they had (see processBlock).
+    // Blocks that start meanwhile keep playing the sound they had (see processBlock); once
+    // the restore is done it is one request for the whole new sound.
     struct Running
     {
         std::atomic<int>& count;
-        explicit Running (std::atomic<int>& c) : count (c) { count.fetch_add (1, std::memory_order_acq_rel); }
-        ~Running() { count.fetch_sub (1, std::memory_order_acq_rel); }
-    } running (restoresRunning);
+        std::atomic<std::uint64_t>& serial;
+        Running (std::atomic<int>& c, std::atomic<std::uint64_t>& s) : count (c), serial (s) { count.fetch_add (1, std::memory_order_acq_rel); }
+        ~Running()
+        {
+            serial.fetch_add (1, std::memory_order_acq_rel);
+            count.fetch_sub (1, std::memory_order_acq_rel);
+        }
+    } running (restoresRunning, requestSerial);
 
     applyStoredState (stored);
 }
 
 void AmpSimAudioProcessor::applyStoredState (const StoredState& stored)
 {
-    // Slots about to change their pedal take none of the new knob values before it is there.
-    if (stored.hasPedals)
-        pedalBoard.holdSlots (stored.types);
-
     for (int i = 0; i < stored.numValues; ++i)
         hostParameters[(size_t) i]->setValueNotifyingHost (stored.values[i]);
 
@@ -134,8 +136,8 @@ void AmpSimAudioProcessor::applyStoredState (const StoredState& stored)
     if (! stored.hasPedals)
         return;
 
-    // Pedals that keep playing take the knob values at the next block; pedals chosen anew are
-    // prepared with them by the board, never while they play.
+    // Pedals that keep playing take the knob values once the request is adopted; pedals
+    // chosen anew are prepared with them by the board, never while they play.
     PedalBoard::SlotSettings settings[PedalBoard::numSlots];
     for (int slot = 0; slot < PedalBoard::numSlots; ++slot)
     {
@@ -216,12 +218,10 @@ void AmpSimAudioProcessor::reportStateChange()
 
 void AmpSimAudioProcessor::refreshEditorsAfterRestore()
 {
-    // Hosts may restore from a thread of their own; the editors are then left alone and
-    // each picks the new serial up on the message thread.
+    // Each open editor shows the restore at its next timer tick, on the message thread:
+    // a host's state call returns without rebuilding an editor (the pedal views take
+    // milliseconds), and no component is ever touched from the host's state thread.
     restoreSerial.fetch_add (1, std::memory_order_acq_rel);
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        editorLinks.forEach ([] (EditorLink& editor) { editor.processorStateRestored(); });
 }
 
 } // namespace quelm

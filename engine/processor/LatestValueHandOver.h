@@ -37,6 +37,9 @@ public:
         return true;
     }
 
+    /** True when takeLatest() would take a new value. */
+    bool hasNews() const noexcept { return (middle.load (std::memory_order_acquire) & freshFlag) != 0; }
+
     const T& current() const noexcept { return slots[front]; }
 
 private:

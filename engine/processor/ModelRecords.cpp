@@ -8,6 +8,7 @@
 #include "engine/models/ReverbParameterSpecs.h"
 #include "engine/processor/StateStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quelm
@@ -166,6 +167,13 @@ void applyAmbienceCharacter (const void* data, std::size_t numBytes, AmbienceRev
     reverb.postEqBypass.store (x[reverbPostEqBypass] > 0.5f, std::memory_order_relaxed);
 
     reverb.setEarlyLateMixTarget (x[reverbEarlyLateMix]);
+}
+
+void AmbienceCharacterRecord::read (const void* data, std::size_t numBytes) noexcept
+{
+    size = data != nullptr ? std::min (numBytes, maxSize) : 0;
+    if (size > 0)
+        std::memcpy (bytes, data, size);
 }
 
 } // namespace quelm

@@ -56,4 +56,18 @@ struct CabinetRecord
     reverb's settings; words beyond numBytes read as 0. Safe from any thread. */
 void applyAmbienceCharacter (const void* data, std::size_t numBytes, AmbienceReverb& reverb) noexcept;
 
+/** An ambience character's bytes, held until the audio thread applies them. */
+struct AmbienceCharacterRecord
+{
+    static constexpr std::size_t maxSize = 108;
+
+    std::uint8_t bytes[maxSize] {};
+    std::size_t size = 0;
+
+    /** Keeps the first maxSize bytes (fewer when fewer are given). */
+    void read (const void* data, std::size_t numBytes) noexcept;
+
+    void applyTo (AmbienceReverb& reverb) const noexcept { applyAmbienceCharacter (bytes, size, reverb); }
+};
+
 } // namespace quelm

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <new>
 #include <thread>
+#include <utility>
 
 namespace quelm
 {
@@ -49,11 +50,12 @@ PedalBoard::PedalBoard()
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        for (int type = 0; type < numPedalTypes; ++type)
-        {
-            pedals[slot][type] = createPedal (type);
-            pedals[slot][type]->init();
-        }
+        for (auto& copy : pedals[(size_t) slot])
+            for (int type = 0; type < numPedalTypes; ++type)
+            {
+                copy[(size_t) type] = createPedal (type);
+                copy[(size_t) type]->init();
+            }
         selectedType[slot].store (0);
     }
 }
@@ -64,7 +66,8 @@ Pedal* PedalBoard::getPedal (int slot, PedalType type) const noexcept
 {
     if (slot < 0 || slot >= numSlots)
         return nullptr;
-    return pedals[slot][storedType (type)].get();
+    type = storedType (type);
+    return &pedalAt (slot, idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_acquire)));
 }
 
 PedalType PedalBoard::getSelectedType (int slot) const noexcept
@@ -77,26 +80,102 @@ void PedalBoard::setParameter (int index, float value) noexcept
     if (index < 0 || index >= numParameters)
         return;
 
-    const float x = clampNormalised (value);
-    const bool isKnob = index < numSlots * knobsPerSlot;
-    const int slot = isKnob ? index / knobsPerSlot : index - numSlots * knobsPerSlot;
+    pushedValues[(size_t) index] = clampNormalised (value);
+    pushedMask |= 1u << index;
+}
 
-    // A slot a writer is working on hands out the empty pedal, which holds no state: the
-    // writer owns the readable copy meanwhile.
-    const PedalType acquired = handOver[slot].acquireKnobTarget();
-    Pedal& pedal = *pedals[slot][acquired];
-
-    if (isKnob)
+void PedalBoard::takePushedKnobs (int slot, PedalId id, bool apply) noexcept
+{
+    Pedal* const pedal = apply ? &pedalAt (slot, id) : nullptr;
+    for (int knob = 0; knob < knobsPerSlot; ++knob)
     {
-        pedal.setParameter (index % knobsPerSlot, x);
-        if (acquired != 0)
-            knobValues[(size_t) index].store (pedal.getParameter (index % knobsPerSlot), std::memory_order_relaxed);
-    }
-    else
-        pedal.setBypassed (x > 0.5f);
+        const int index = slot * knobsPerSlot + knob;
+        const std::uint32_t bit = 1u << index;
+        if ((pushedMask & bit) == 0)
+            continue;
 
-    if (acquired != 0)
-        handOver[slot].release();
+        pushedMask &= ~bit;
+        if (pedal != nullptr)
+        {
+            pedal->setParameter (knob, pushedValues[(size_t) index]);
+            knobValues[(size_t) index].store (pedal->getParameter (knob), std::memory_order_relaxed);
+            askedKnobs[(size_t) slot][(size_t) id][(size_t) knob].store (pushedValues[(size_t) index], std::memory_order_relaxed);
+        }
+    }
+}
+
+void PedalBoard::glideToPushedKnobs (int slot, SlotSound& sound, Pedal& pedal, int frames) noexcept
+{
+    const bool gliding = sound.glidePosition < sound.glideLength;
+    std::uint32_t moving = 0;
+    for (int knob = 0; knob < knobsPerSlot; ++knob)
+    {
+        const int index = slot * knobsPerSlot + knob;
+        const std::uint32_t bit = 1u << index;
+        if ((pushedMask & bit) == 0)
+            continue;
+
+        pushedMask &= ~bit;
+        const float value = pushedValues[(size_t) index];
+        knobValues[(size_t) index].store (value, std::memory_order_relaxed);
+        askedKnobs[(size_t) slot][(size_t) sound.followed][(size_t) knob].store (value, std::memory_order_relaxed);
+        if (gliding)
+        {
+            // A value that moves meanwhile moves the glide's end; one that was not gliding goes in.
+            if ((sound.glideMask & (1u << knob)) != 0)
+                sound.glideTo[knob] = value;
+            else
+                pedal.setParameter (knob, value);
+        }
+        else if (pedal.getParameter (knob) != value)
+        {
+            sound.glideFrom[knob] = pedal.getParameter (knob);
+            sound.glideTo[knob] = value;
+            moving |= 1u << knob;
+        }
+    }
+
+    // A glide starts from the knobs as they are, over what is left of the change.
+    if (! gliding && moving != 0)
+    {
+        sound.glideMask = moving;
+        sound.glidePosition = 0;
+        sound.glideLength = std::max (frames, 1);
+    }
+}
+
+void PedalBoard::playGliding (SlotSound& sound, Pedal& pedal, Float4* frames, int numFrames) noexcept
+{
+    // In short steps, each with the knob values of its end: the pedal's own smoothing joins
+    // them into one ramp.
+    constexpr int step = 32;
+    int done = 0;
+    while (done < numFrames && sound.glidePosition < sound.glideLength)
+    {
+        const int n = std::min ({ step, numFrames - done, sound.glideLength - sound.glidePosition });
+        sound.glidePosition += n;
+        const float t = (float) sound.glidePosition / (float) sound.glideLength;
+        for (int knob = 0; knob < knobsPerSlot; ++knob)
+            if ((sound.glideMask & (1u << knob)) != 0)
+                pedal.setParameter (knob, t >= 1.0f ? sound.glideTo[knob] : sound.glideFrom[knob] + t * (sound.glideTo[knob] - sound.glideFrom[knob]));
+        pedal.process (frames + done, n);
+        done += n;
+    }
+
+    if (done < numFrames)
+        pedal.process (frames + done, numFrames - done);
+}
+
+void PedalBoard::takePushedBypass (int slot, Pedal* pedal) noexcept
+{
+    const int index = numSlots * knobsPerSlot + slot;
+    const std::uint32_t bit = 1u << index;
+    if ((pushedMask & bit) == 0)
+        return;
+
+    pushedMask &= ~bit;
+    if (pedal != nullptr)
+        pedal->setBypassed (pushedValues[(size_t) index] > 0.5f);
 }
 
 float PedalBoard::getParameter (int index) const noexcept
@@ -139,20 +218,17 @@ void PedalBoard::setState (const void* data, int size)
         const PedalType type = storedType (readInt32LittleEndian (bytes + 4 * slot));
         selectedType[slot].store (type, std::memory_order_release);
 
-        handOver[slot].claim (type);
+        // The slot's own pedal of the type, reset: it keeps its knob values.
+        const PedalId id = idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_relaxed));
+        handOver[slot].claim (id);
         handOver[slot].waitUntilIdle();
-        pedals[slot][type]->reset();
-        copyKnobValues (slot, *pedals[slot][type]);
-        handOver[slot].publish (type);
+        Pedal& pedal = pedalAt (slot, id);
+        pedal.reset();
+        copyKnobValues (slot, pedal);
+        currentCopy[(size_t) slot][(size_t) type].store ((std::uint8_t) (id >> 4), std::memory_order_release);
+        preparations[(size_t) slot][(size_t) id].fetch_add (1, std::memory_order_release);
+        handOver[slot].publish (id);
     }
-}
-
-void PedalBoard::holdSlots (const PedalType (&types)[numSlots])
-{
-    const WriterGuard guard (writerBusy);
-    for (int slot = 0; slot < numSlots; ++slot)
-        if (storedType (types[slot]) != selectedType[slot].load (std::memory_order_acquire))
-            handOver[slot].hold();
 }
 
 void PedalBoard::restoreSlots (const PedalType (&types)[numSlots], const SlotSettings (&settings)[numSlots])
@@ -162,19 +238,89 @@ void PedalBoard::restoreSlots (const PedalType (&types)[numSlots], const SlotSet
     for (int slot = 0; slot < numSlots; ++slot)
     {
         const PedalType type = storedType (types[slot]);
-        if (type != selectedType[slot].load (std::memory_order_acquire) || handOver[slot].publishedType() != type)
+        const PedalId published = handOver[slot].publishedType();
+        selectedType[slot].store (type, std::memory_order_release);
+
+        // The same pedal with the same knob values plays on (the one a restore before this
+        // chose, or the one the slot plays now); anything else gets a pedal of its own,
+        // prepared where the audio side cannot be playing it.
+        if (typeOf (published) == type && asksTheSame (slot, published, settings[slot]))
+            continue;
+
+        const PedalId playing = followedIds[(size_t) slot].load (std::memory_order_acquire);
+        if (type != 0 && typeOf (playing) == type && asksTheSame (slot, playing, settings[slot]))
         {
-            switchHeldSlot (slot, type, &settings[slot]);
+            currentCopy[(size_t) slot][(size_t) type].store ((std::uint8_t) (playing >> 4), std::memory_order_release);
+            copyKnobValues (slot, pedalAt (slot, playing));
+            handOver[slot].publish (playing, true);
             continue;
         }
 
-        // The playing pedal stays; the audio thread hands it the settings with the knob values
-        // of its next block. Until then the readable copy shows them as that pedal will hold them.
-        const int count = pedals[slot][type]->getNumParameters();
+        const PedalId free = preparablePedal (slot, type);
+        if (free >= 0)
+        {
+            prepareHeldSlot (slot, free, &settings[slot], true);
+            continue;
+        }
+
+        // Both pedals of the type may play (one in each sound of a change whose incoming
+        // sound has the type): the incoming one, not heard yet, takes the new values.
+        const PedalId incoming = typeOf (published) == type ? published
+                                                             : idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_relaxed));
+        currentCopy[(size_t) slot][(size_t) type].store ((std::uint8_t) (incoming >> 4), std::memory_order_release);
+        handOver[slot].publish (incoming, true);
+
+        // Until the knob values reach the pedal, the readable copy shows them as it will hold them.
+        const int count = pedalAt (slot, incoming).getNumParameters();
         for (int knob = 0; knob < knobsPerSlot; ++knob)
-            knobValues[(size_t) (slot * knobsPerSlot + knob)].store (knob < count ? clampNormalised (settings[slot].knobs[knob]) : 0.0f,
-                                                                     std::memory_order_relaxed);
+        {
+            const float value = knob < count ? clampNormalised (settings[slot].knobs[knob]) : 0.0f;
+            knobValues[(size_t) (slot * knobsPerSlot + knob)].store (value, std::memory_order_relaxed);
+            askedKnobs[(size_t) slot][(size_t) incoming][(size_t) knob].store (value, std::memory_order_relaxed);
+        }
     }
+}
+
+PedalBoard::PedalId PedalBoard::preparablePedal (int slot, PedalType type) const noexcept
+{
+    if (type == 0)
+        return 0;   // the empty pedal holds nothing to prepare
+
+    // The pedal published last may be followed at any moment; the others only once published.
+    const std::uint32_t busy = idsInUse[(size_t) slot].load (std::memory_order_acquire)
+                             | (1u << handOver[slot].publishedType());
+    const int current = currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_relaxed);
+    for (const int copy : { current, 1 - current })
+        if ((busy & (1u << idOf (type, copy))) == 0)
+            return idOf (type, copy);
+    return -1;
+}
+
+bool PedalBoard::asksTheSame (int slot, PedalId id, const SlotSettings& settings) const noexcept
+{
+    const int count = pedalAt (slot, id).getNumParameters();
+    for (int knob = 0; knob < count && knob < knobsPerSlot; ++knob)
+        if (askedKnobs[(size_t) slot][(size_t) id][(size_t) knob].load (std::memory_order_relaxed) != clampNormalised (settings.knobs[knob]))
+            return false;
+    return true;
+}
+
+void PedalBoard::adoptChainSlots (bool atOnce) noexcept
+{
+    adoptChain = true;
+    adoptAtOnce = atOnce;
+}
+
+bool PedalBoard::hasSlotsAwaitingChain() const noexcept
+{
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const SlotHandOver::Use use = handOver[slot].peek();
+        const SlotSound& sound = sounds[(size_t) slot];
+        if (use.awaitsChain && (use.published != sound.followed || use.generation != sound.followedGeneration))
+            return true;
+    }
+    return false;
 }
 
 const std::uint8_t* PedalBoard::getState()
@@ -216,21 +362,25 @@ void PedalBoard::switchSlot (int slot, PedalType type, const SlotSettings* setti
         return;
 
     const WriterGuard guard (writerBusy);
-    switchHeldSlot (slot, type, settings);
-}
-
-void PedalBoard::switchHeldSlot (int slot, PedalType type, const SlotSettings* settings)
-{
     type = storedType (type);
     selectedType[slot].store (type, std::memory_order_release);
 
+    // A pedal of the type that does not play where the slot has one; else the slot's own,
+    // which drops out while it is prepared.
+    const PedalId free = preparablePedal (slot, type);
+    prepareHeldSlot (slot, free >= 0 ? free : idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_relaxed)),
+                     settings, false);
+}
+
+void PedalBoard::prepareHeldSlot (int slot, PedalId id, const SlotSettings* settings, bool awaitsChain)
+{
     // The pedal may still be playing (or fading out) from an earlier choice of this type,
     // so it is prepared only once the audio thread has let go of it; the slot's other
     // pedals play on meanwhile.
-    handOver[slot].claim (type);
+    handOver[slot].claim (id);
     handOver[slot].waitUntilIdle();
 
-    Pedal& pedal = *pedals[slot][type];
+    Pedal& pedal = pedalAt (slot, id);
     pedal.init();
     pedal.setSampleRate (getSampleRate());
     pedal.reset();
@@ -246,7 +396,14 @@ void PedalBoard::switchHeldSlot (int slot, PedalType type, const SlotSettings* s
     pedal.snapSmoothing();
     copyKnobValues (slot, pedal);
 
-    handOver[slot].publish (type);
+    for (int knob = 0; knob < knobsPerSlot; ++knob)
+        askedKnobs[(size_t) slot][(size_t) id][(size_t) knob].store (settings != nullptr ? clampNormalised (settings->knobs[knob])
+                                                                                         : pedal.getParameter (knob),
+                                                                     std::memory_order_relaxed);
+
+    currentCopy[(size_t) slot][(size_t) typeOf (id)].store ((std::uint8_t) (id >> 4), std::memory_order_release);
+    preparations[(size_t) slot][(size_t) id].fetch_add (1, std::memory_order_release);
+    handOver[slot].publish (id, awaitsChain);
 }
 
 void PedalBoard::prepare (float newSampleRate)
@@ -260,14 +417,17 @@ void PedalBoard::prepare (float newSampleRate)
         handOver[slot].park();
         handOver[slot].waitUntilIdle();
 
-        for (auto& pedal : pedals[slot])
-            pedal->setSampleRate (rate);
+        for (auto& copy : pedals[(size_t) slot])
+            for (auto& pedal : copy)
+                pedal->setSampleRate (rate);
 
-        const PedalType chosen = selectedType[slot].load (std::memory_order_acquire);
-        pedals[slot][chosen]->reset();
+        const PedalType chosenType = selectedType[slot].load (std::memory_order_acquire);
+        const PedalId chosen = idOf (chosenType, currentCopy[(size_t) slot][(size_t) chosenType].load (std::memory_order_relaxed));
+        pedalAt (slot, chosen).reset();
 
-        for (auto& pedal : pedals[slot])
-            pedal->snapSmoothing();
+        for (auto& copy : pedals[(size_t) slot])
+            for (auto& pedal : copy)
+                pedal->snapSmoothing();
 
         handOver[slot].publish (chosen);
     }
@@ -300,35 +460,90 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
         return;
 
     const bool afresh = startAfresh.load (std::memory_order_relaxed) && startAfresh.exchange (false, std::memory_order_acq_rel);
+    const bool adopting = std::exchange (adoptChain, false);
+    const bool atOnce = std::exchange (adoptAtOnce, false) && adopting;
     const int fadeLength = Crossfade::lengthAt (getSampleRate());
 
-    // Slots that switch as a chain change starts are carried by it.
-    const bool changeStarts = change != nullptr && change->position == 0 && change->frames > 0;
+    // Slots that switch as a chain change starts are carried by it; through its lead a pedal
+    // that the outgoing sound plays keeps that sound's knob values.
+    const bool inChange = change != nullptr && change->frames > 0;
+    const bool changeStarts = inChange && change->position == 0;
+    const bool inLead = inChange && change->position < change->lead;
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
         const SlotHandOver::Use use = handOver[slot].acquire();
-
-        // No pedal overrides processBypassed, so a bypassed slot passes the frames unchanged.
-        const PedalType chosen = use.mayPlay (use.published) && ! pedals[slot][use.published]->isBypassed() ? use.published : 0;
-
         SlotSound& sound = sounds[(size_t) slot];
-        if (afresh)
-            sound = { chosen, 0, 0, 0, false, 0, use.generation };
+
+        // How often each pedal was prepared: one prepared since the last call has lost its sound.
+        std::uint32_t prepared[numIds];
+        for (int id = 0; id < numIds; ++id)
+            prepared[id] = preparations[(size_t) slot][(size_t) id].load (std::memory_order_acquire);
+
+        // A restore's publish waits for the chain change that brings the rest of its preset.
+        if (! use.awaitsChain || adopting || afresh)
+        {
+            sound.followed = use.published;
+            sound.followedGeneration = use.generation;
+            followedIds[(size_t) slot].store (sound.followed, std::memory_order_release);
+        }
+
+        // Values pushed while a writer works on the slot's pedal belong to no pedal: they go.
+        // No pedal overrides processBypassed, so a bypassed slot passes the frames unchanged.
+        Pedal& pedal = pedalAt (slot, sound.followed);
+        const bool takesValues = use.claim != SlotHandOver::allPedals && use.claim != sound.followed;
+        takePushedBypass (slot, takesValues ? &pedal : nullptr);
+        if (! takesValues)
+            takePushedKnobs (slot, sound.followed, false);
+        const PedalId chosen = use.mayPlay (sound.followed) && ! pedal.isBypassed() ? sound.followed : 0;
+
+        if (afresh || atOnce)
+        {
+            sound.inputRampLeft = 0;
+            sound.glidePosition = sound.glideLength = 0;
+            sound.playing = chosen;
+            sound.fading = 0;
+            sound.fadePosition = sound.fadeLength = 0;
+            sound.carried = false;
+            sound.outgoing = 0;
+        }
         else
         {
-            const PedalType was = sound.playing;
-            if (followSlot (sound, use, chosen, fadeLength) && changeStarts)
+            const PedalId was = sound.playing;
+            const bool wasCarried = sound.carried;
+            if (followSlot (sound, use, prepared, chosen, fadeLength) && changeStarts)
             {
-                // The change carries the switch: the outgoing sound keeps the pedal it had,
-                // the incoming one takes the new pedal at once.
+                // The change carries the switch: the outgoing sound keeps the pedal it had (a
+                // change that starts again keeps the one it carried), the incoming one takes
+                // the new pedal at once.
                 sound.fadeLength = 0;
                 sound.carried = true;
-                sound.outgoing = was;
+                if (! wasCarried)
+                    sound.outgoing = was;
+
+                // A pedal that starts on a sound already under way would take it in as a
+                // step, which a reverb or an echo rings with long after the change: the
+                // sound fades into it instead, unheard in the change's lead.
+                sound.inputRampLeft = sound.playing != 0 ? fadeLength : 0;
+                sound.inputRampLength = fadeLength;
             }
         }
 
-        if (sound.carried && change != nullptr && change->frames > 0)
+        // A pedal the outgoing sound of a change plays keeps its knob values: through the
+        // change when only that sound plays it, through the lead when both do, and then it
+        // glides to the incoming ones over the crossfade.
+        const bool outgoingPlaysIt = inChange && sound.followed != 0
+                                  && (sound.carried ? sound.outgoing == sound.followed
+                                                    : sound.playing == sound.followed || (sound.fadeLength > 0 && sound.fading == sound.followed));
+        if (takesValues && ! (outgoingPlaysIt && (inLead || sound.carried)))
+        {
+            if (outgoingPlaysIt || sound.glidePosition < sound.glideLength)
+                glideToPushedKnobs (slot, sound, pedal, inChange ? change->length - change->position : 0);
+            else
+                takePushedKnobs (slot, sound.followed, true);
+        }
+
+        if (sound.carried && inChange)
             playCarried (slot, sound, frames, numFrames, *change);
         else
         {
@@ -337,8 +552,21 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
                 joinSounds (frames, *change);
             playSlot (slot, sound, frames, numFrames);
         }
+
+        std::copy (std::begin (prepared), std::end (prepared), sound.preparedSeen.begin());
+        idsInUse[(size_t) slot].store (idsOf (sound), std::memory_order_release);
         handOver[slot].release();
     }
+}
+
+std::uint32_t PedalBoard::idsOf (const SlotSound& sound) noexcept
+{
+    std::uint32_t types = (1u << sound.followed) | (1u << sound.playing);
+    if (sound.fadeLength > 0)
+        types |= 1u << sound.fading;
+    if (sound.carried)
+        types |= 1u << sound.outgoing;
+    return types;
 }
 
 void PedalBoard::playCarried (int slot, SlotSound& sound, Float4* frames, int numFrames, ChainChange& change) noexcept
@@ -351,7 +579,16 @@ void PedalBoard::playCarried (int slot, SlotSound& sound, Float4* frames, int nu
     }
 
     if (sound.outgoing != 0)
-        pedals[slot][sound.outgoing]->process (outgoing, change.frames);
+        pedalAt (slot, sound.outgoing).process (outgoing, change.frames);
+
+    if (sound.inputRampLeft > 0)
+    {
+        const int n = std::min (numFrames, sound.inputRampLeft);
+        const int start = sound.inputRampLength - sound.inputRampLeft;
+        for (int i = 0; i < n; ++i)
+            frames[i] = frames[i] * Float4 (Crossfade::incomingGain (start + i, sound.inputRampLength));
+        sound.inputRampLeft -= n;
+    }
     playSlot (slot, sound, frames, numFrames);
 
     if (change.position + change.frames >= change.length)
@@ -364,13 +601,12 @@ void PedalBoard::joinSounds (Float4* frames, ChainChange& change) noexcept
     change.differs = false;
 }
 
-bool PedalBoard::followSlot (SlotSound& sound, const SlotHandOver::Use& use, PedalType chosen, int fadeLength) noexcept
+bool PedalBoard::followSlot (SlotSound& sound, const SlotHandOver::Use& use, const std::uint32_t* prepared, PedalId chosen,
+                             int fadeLength) noexcept
 {
     // A pedal that may no longer play, or that a writer has prepared afresh, has lost its
     // sound: it drops out at once (a slot switched twice within a fade).
-    const bool prepared = use.generation != sound.generation;
-    sound.generation = use.generation;
-    const auto lost = [&] (PedalType t) { return t != 0 && (! use.mayPlay (t) || (prepared && t == use.published)); };
+    const auto lost = [&] (PedalId t) { return t != 0 && (! use.mayPlay (t) || prepared[t] != sound.preparedSeen[t]); };
 
     if (sound.fadeLength > 0 && lost (sound.fading))
         sound.fadeLength = 0;
@@ -417,11 +653,17 @@ void PedalBoard::playSlot (int slot, SlotSound& sound, Float4* frames, int numFr
     {
         std::copy (frames, frames + faded, outgoing);
         if (sound.fading != 0)
-            pedals[slot][sound.fading]->process (outgoing, faded);
+            pedalAt (slot, sound.fading).process (outgoing, faded);
     }
 
     if (sound.playing != 0)
-        pedals[slot][sound.playing]->process (frames, numFrames);
+    {
+        Pedal& pedal = pedalAt (slot, sound.playing);
+        if (sound.glidePosition < sound.glideLength && sound.playing == sound.followed)
+            playGliding (sound, pedal, frames, numFrames);
+        else
+            pedal.process (frames, numFrames);
+    }
 
     if (faded > 0)
     {

@@ -14,7 +14,9 @@
 // before it checks for uses (all sequentially consistent), so at least one side sees
 // the other: either the writer waits for the use to end, or the audio side sees the
 // claim. Every publish advances a generation, from which the audio side learns that
-// the published type's pedal was prepared afresh.
+// there is a publish it has not followed yet (the owner counts which pedals were
+// prepared afresh). A publish for a change of the whole chain (a preset) says so: the
+// audio side follows it only when that change starts.
 #pragma once
 
 #include "pedals/board/Pedal.h"
@@ -44,6 +46,7 @@ public:
         PedalType published = 0;
         int claim = noClaim;
         std::uint32_t generation = 0;
+        bool awaitsChain = false;   // the publish waits for a change of the whole chain
 
         /** The pedal of type t may play (type 0, the empty pedal, never needs to). */
         bool mayPlay (PedalType t) const noexcept { return t != 0 && claim != allPedals && claim != t; }
@@ -99,32 +102,40 @@ public:
             std::this_thread::yield();
     }
 
-    /** Makes a fully prepared pedal the slot's and ends any claim. */
-    void publish (PedalType type) noexcept
+    /** Makes a pedal the slot's (fully prepared, or one that plays as it is) and ends any claim. */
+    void publish (PedalType type, bool awaitsChain = false) noexcept
     {
         const Use now = decode (word.load (std::memory_order_relaxed));
-        word.store (encode ({ type, noClaim, now.generation + 1 }), std::memory_order_seq_cst);
+        word.store (encode ({ type, noClaim, (now.generation + 1) & generationMask, awaitsChain }), std::memory_order_seq_cst);
     }
+
 
     PedalType publishedType() const noexcept { return decode (word.load (std::memory_order_acquire)).published; }
 
+    /** The word as it is, without a use (what the audio side would see next). */
+    Use peek() const noexcept { return decode (word.load (std::memory_order_acquire)); }
+
 private:
-    // Bits 0-7 the published type, 8-15 the claim, 16-31 the generation. Only the
-    // writers (one at a time) change the word.
+    // Bits 0-7 the published type, 8-15 the claim, 16-30 the generation, 31 the publish
+    // awaits a chain change. Only the writers (one at a time) change the word.
+    static constexpr std::uint32_t generationMask = 0x7fff;
+    static constexpr std::uint32_t chainBit = 1u << 31;
+
     static std::uint32_t encode (Use u) noexcept
     {
-        return (std::uint32_t) (u.published & 0xff) | ((std::uint32_t) (u.claim & 0xff) << 8) | (u.generation << 16);
+        return (std::uint32_t) (u.published & 0xff) | ((std::uint32_t) (u.claim & 0xff) << 8)
+             | ((u.generation & generationMask) << 16) | (u.awaitsChain ? chainBit : 0u);
     }
 
     static Use decode (std::uint32_t w) noexcept
     {
-        return { (PedalType) (w & 0xff), (int) ((w >> 8) & 0xff), w >> 16 };
+        return { (PedalType) (w & 0xff), (int) ((w >> 8) & 0xff), (w >> 16) & generationMask, (w & chainBit) != 0 };
     }
 
     void setClaim (int claim) noexcept
     {
         const Use now = decode (word.load (std::memory_order_relaxed));
-        word.store (encode ({ now.published, claim, now.generation }), std::memory_order_seq_cst);
+        word.store (encode ({ now.published, claim, now.generation, now.awaitsChain }), std::memory_order_seq_cst);
     }
 
     std::atomic<std::uint32_t> word { encode ({ 0, noClaim, 0 }) };

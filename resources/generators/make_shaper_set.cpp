@@ -1,10 +1,9 @@
-// Build-time generator: one compressed shaper-table set from its description.
+// Build-time generator: one shaper-table set, in the form the plug-in embeds, from its description.
 // Usage: make_shaper_set <shaper_sets.txt> <set name> <output file>
 
 #include "ByteWriter.h"
 #include "ShaperSet.h"
-
-#include <zlib.h>
+#include "ShaperSetPacking.h"
 
 #include <exception>
 #include <iostream>
@@ -24,15 +23,7 @@ int main (int argc, char** argv)
         const auto table = TextTable::load (argv[1]);
         const auto set = parseShaperSet (table, table.find (argv[2]));
         const auto inflated = buildInflatedShaperSet (set);
-
-        std::vector<uint8_t> compressed (compressBound ((uLong) inflated.size()));
-        uLongf compressedSize = (uLongf) compressed.size();
-
-        if (compress2 (compressed.data(), &compressedSize, inflated.data(), (uLong) inflated.size(), 9) != Z_OK)
-            throw std::runtime_error ("zlib could not compress " + set.name);
-
-        compressed.resize (compressedSize);
-        writeFile (argv[3], compressed);
+        writeFile (argv[3], packShaperSet (inflated));
     }
     catch (const std::exception& e)
     {

@@ -314,6 +314,14 @@ std::string presetLabel (const PresetRow& row)
     return std::string (presetCategoryNames[row.category]) + " / " + row.displayName;
 }
 
+const PresetRow* findPresetRow (const std::vector<PresetRow>& rows, const std::string& category, const std::string& name)
+{
+    for (const auto& row : rows)
+        if (presetCategoryNames[row.category] == category && row.displayName == name)
+            return &row;
+    return nullptr;
+}
+
 std::vector<std::uint8_t> presetBytes (const PresetRow& row)
 {
     generators::ByteWriter out;

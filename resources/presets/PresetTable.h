@@ -40,6 +40,9 @@ void checkPresetTableComplete (const std::vector<PresetRow>& rows, const std::st
 /** "category / name", as the preset tools and tests name a row. */
 std::string presetLabel (const PresetRow& row);
 
+/** The row of preset `name` in `category` (as presetCategoryNames spells it), or nullptr. */
+const PresetRow* findPresetRow (const std::vector<PresetRow>& rows, const std::string& category, const std::string& name);
+
 /** The 188-byte little-endian preset: 40 floats, the three model indices, four pedal types. */
 std::vector<std::uint8_t> presetBytes (const PresetRow& row);
 

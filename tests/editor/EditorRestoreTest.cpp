@@ -1,6 +1,6 @@
-// A state restored while the editor is open: shown at once when the restore runs on
-// the message thread, at the next tick when the host restores from a thread of its own,
-// by every editor open on the processor, also when it lands inside the editor's own.
+// A state restored while the editor is open: shown at the next tick (a host's state call
+// never waits for an editor to be rebuilt), by every editor open on the processor, also
+// when it lands inside the editor's own; a preset the player picks shows at once.
 
 #include "EditorTestSupport.h"
 
@@ -52,13 +52,16 @@ void expectShowsOtherState (AmpSimAudioProcessorEditor& e)
         EXPECT_EQ (e.getPedalBoardView().getSlotView (slot)->getType(), expectedTypes[slot]) << "slot " << slot;
 }
 
-TEST_F (EditorTest, RestoreOnTheMessageThreadShowsAtOnce)
+TEST_F (EditorTest, RestoreOnTheMessageThreadShowsAtTheNextTick)
 {
     auto& e = openEditor();
     const auto state = otherState();
+    const juce::String ampBefore = e.getAmpList().getBar().getText();
 
     processor->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (e.getAmpList().getBar().getText(), ampBefore);
 
+    e.timerCallback();
     expectShowsOtherState (e);
 }
 
@@ -106,11 +109,16 @@ TEST_F (EditorTest, EveryOpenEditorShowsARestore)
     expectShowsOtherState (first);
     expectShowsOtherState (second);
 
-    // A restore on the message thread reaches both at once.
+    // A restore on the message thread reaches both at their ticks too.
     processor->loadFactoryPreset (0, 0);
     for (auto* e : { &first, &second })
+    {
+        e->timerCallback();
         EXPECT_EQ (e->getPresetBrowser().getCurrentCategory(), 0);
+    }
     processor->setStateInformation (state.getData(), (int) state.getSize());
+    first.timerCallback();
+    second.timerCallback();
     expectShowsOtherState (first);
     expectShowsOtherState (second);
 }
@@ -177,6 +185,7 @@ TEST_F (EditorTest, RestoreInTheMiddleOfAPedalKnobEditEndsItsGesture)
     auto& e = openEditor();
     const auto state = otherState();   // a tremolo in slot 1
     processor->setStateInformation (state.getData(), (int) state.getSize());
+    e.timerCallback();
     HostRecorder host;
     processor->addListener (&host);
 
@@ -188,8 +197,9 @@ TEST_F (EditorTest, RestoreInTheMiddleOfAPedalKnobEditEndsItsGesture)
     knob->mouseDrag (Mouse::at (*knob, centre.translated (0.0f, -10.0f), centre, true));
     ASSERT_TRUE (e.getValuePopup().isShown());
 
-    // The restore rebuilds the pedal views: the held knob goes before its release.
+    // The restore rebuilds the pedal views at the next tick: the held knob goes before its release.
     processor->setStateInformation (state.getData(), (int) state.getSize());
+    e.timerCallback();
     processor->removeListener (&host);
 
     EXPECT_EQ (held.getComponent(), nullptr);

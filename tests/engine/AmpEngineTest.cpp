@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -215,8 +216,8 @@ protected:
 
     static const Bytes& compressed()
     {
-        static const Bytes z = test::zlibCompress (inflated());
-        return z;
+        static const Bytes packed = test::packSet (inflated());
+        return packed;
     }
 
     void SetUp() override
@@ -266,6 +267,29 @@ TEST_F (AmpModelLoading, RampsTheStartOfEveryTableAndLinearisesLaneZero)
     }
 }
 
+TEST_F (AmpModelLoading, APackedSetLoadsExactlyWhatItsInflatedBytesLoad)
+{
+    // Any bits at all (NaNs, infinities, denormals, signs that jump): the packing loses none.
+    Bytes inflated (shaperTableSetBytes);
+    std::uint32_t state = 12345u;
+    for (std::size_t i = 0; i < inflated.size(); i += 4)
+    {
+        state = state * 1664525u + 1013904223u;
+        const std::uint32_t word = (i / 4) % 7 == 0 ? 0x7fc00001u + (state >> 28) : state;
+        std::memcpy (inflated.data() + i, &word, 4);
+    }
+    const Bytes packed = test::packSet (inflated);
+
+    auto fromPacked = std::make_unique<AmpEngine>();
+    fromPacked->init();
+    ASSERT_TRUE (fromPacked->loadModelFromCompressed (7, packed.data(), packed.size()));
+    ASSERT_TRUE (engine->loadModelFromInflated (7, inflated.data(), inflated.size()));
+
+    const std::size_t tableBytes = (std::size_t) AmpBandLayout::numBands * powerTableSize * sizeof (float);
+    EXPECT_EQ (std::memcmp (fromPacked->getBandTables(), engine->getBandTables(), tableBytes), 0);
+    EXPECT_EQ (std::memcmp (fromPacked->setBandOffsetDb, engine->setBandOffsetDb, sizeof engine->setBandOffsetDb), 0);
+}
+
 TEST_F (AmpModelLoading, BadInputKeepsThePreviousTables)
 {
     ASSERT_TRUE (engine->loadModelFromCompressed (3, compressed().data(), compressed().size()));
@@ -273,10 +297,12 @@ TEST_F (AmpModelLoading, BadInputKeepsThePreviousTables)
     const std::vector<float> before (engine->getBandTables(), engine->getBandTables() + tableFloats);
     const Float4 offsetBefore = engine->setBandOffsetDb[1];
 
-    const Bytes shortStream = test::zlibCompress (inflated().data(), inflated().size() - 16);
+    const Bytes shortStream = test::zstdFrame (inflated().data(), inflated().size() - 16);
     Bytes longSet = inflated();
     longSet.resize (longSet.size() + 16, 0);
-    const Bytes longStream = test::zlibCompress (longSet);
+    const Bytes longStream = test::zstdFrame (longSet);
+    Bytes twoFrames = compressed();
+    twoFrames.insert (twoFrames.end(), compressed().begin(), compressed().end());
     Bytes corrupt = compressed();
     corrupt.resize (corrupt.size() / 2);
     const Bytes garbage (1000, 0x5a);
@@ -290,7 +316,8 @@ TEST_F (AmpModelLoading, BadInputKeepsThePreviousTables)
     const Case cases[] = {
         { "index -1", -1, &compressed() },   { "index 19", 19, &compressed() },
         { "short stream", 0, &shortStream }, { "long stream", 0, &longStream },
-        { "cut stream", 0, &corrupt },       { "not zlib", 0, &garbage },
+        { "cut stream", 0, &corrupt },       { "not a frame", 0, &garbage },
+        { "two frames", 0, &twoFrames },
     };
 
     for (const auto& c : cases)
@@ -350,6 +377,33 @@ TEST (ShaperTableSets, EnginesShareASetAndTheLastOnesUsedOutliveTheirEngines)
         ASSERT_TRUE (b.loadModel (0));
     }
     EXPECT_FALSE (set6.expired());
+}
+
+TEST (ShaperTableSets, ASetMadeInTheMemoryOfOneThatWentHoldsNothingOfIt)
+{
+    // Two sets of different curves; the second is made where the first lay.
+    const Float4 offsets[4] = { Float4 (1.0f), Float4 (2.0f), Float4 (3.0f), Float4 (4.0f) };
+    const auto first = test::makeInflatedSet ([] (int t, int i) { return Float4 ((float) (i + t) * 1e-5f); }, offsets);
+    const auto second = test::makeInflatedSet ([] (int t, int i) { return Float4 (std::sqrt ((float) i / 65534.0f) + (float) t); }, {});
+    const auto expected = makeShaperTableSet (second.data(), second.size());
+    ASSERT_NE (expected, nullptr);
+
+    for (const bool packed : { true, false })
+    {
+        auto gone = makeShaperTableSet (first.data(), first.size());
+        ASSERT_NE (gone, nullptr);
+        const float* memory = gone->bandTables.get();
+        gone.reset();
+
+        const auto packedSecond = test::packSet (second);
+        const auto set = packed ? loadPackedShaperTableSet (packedSecond.data(), packedSecond.size())
+                                : makeShaperTableSet (second.data(), second.size());
+        ASSERT_NE (set, nullptr);
+        EXPECT_EQ (set->bandTables.get(), memory) << "the memory of the set that went is used again";
+        EXPECT_EQ (std::memcmp (set->bandTables.get(), expected->bandTables.get(),
+                                (std::size_t) AmpBandLayout::numBands * powerTableSize * sizeof (float)), 0);
+        EXPECT_EQ (std::memcmp (set->bandOffsets, expected->bandOffsets, sizeof expected->bandOffsets), 0);
+    }
 }
 
 TEST_F (AmpModelLoading, InitWithoutALoadLeavesTheLowBandsSilent)

@@ -1,9 +1,11 @@
-// Table sets built by the tests: inflated bytes and their zlib streams.
+// Table sets built by the tests: inflated bytes and their embedded form.
 #pragma once
 
 #include "engine/amp/AmpEngine.h"
 
-#include <juce_core/juce_core.h>
+#include "ShaperSetPacking.h"
+
+#include <zstd.h>
 
 #include <cstring>
 #include <functional>
@@ -42,18 +44,18 @@ inline Bytes makeLinearSet()
     return makeInflatedSet ([] (int, int i) { return Float4 ((float) i / 65534.0f); }, zero);
 }
 
-inline Bytes zlibCompress (const unsigned char* data, std::size_t size)
+/** The set's inflated bytes in the form the plug-in embeds. */
+inline Bytes packSet (const Bytes& inflated) { return generators::packShaperSet (inflated); }
+
+/** Any bytes as one zstd frame (a frame that holds no set, for the loader to refuse). */
+inline Bytes zstdFrame (const unsigned char* data, std::size_t size)
 {
-    juce::MemoryOutputStream out;
-    {
-        juce::GZIPCompressorOutputStream zip (out, 1);
-        zip.write (data, size);
-    }
-    const auto* begin = static_cast<const unsigned char*> (out.getData());
-    return Bytes (begin, begin + out.getDataSize());
+    Bytes frame (ZSTD_compressBound (size));
+    frame.resize (ZSTD_compress (frame.data(), frame.size(), data, size, 1));
+    return frame;
 }
 
-inline Bytes zlibCompress (const Bytes& b) { return zlibCompress (b.data(), b.size()); }
+inline Bytes zstdFrame (const Bytes& b) { return zstdFrame (b.data(), b.size()); }
 
 /** A prepared engine at 48 kHz with a loaded table set. */
 inline std::unique_ptr<AmpEngine> makeEngine (const Bytes& inflated, int index = 0)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -37,6 +38,15 @@ class PreparedBoard : public testing::Test
 {
 protected:
     PreparedBoard() { board.prepare (testRate); }
+
+    /** A value pushed at a block start, taken up by that block (one frame here). */
+    void push (int index, float value)
+    {
+        board.setParameter (index, value);
+        Frames frame (1);
+        board.process (frame.data(), 1);
+    }
+
     PedalBoard board;
 };
 }
@@ -68,7 +78,7 @@ TEST_F (PreparedBoard, BypassThresholdIsAboveOneHalf)
     const std::pair<float, float> cases[] = { { 0.5f, 0.0f }, { 0.51f, 1.0f }, { 1.0f, 1.0f }, { 0.0f, 0.0f }, { 0.500001f, 1.0f } };
     for (const auto& [value, expected] : cases)
     {
-        board.setParameter (25, value);
+        push (25, value);
         EXPECT_EQ (board.getParameter (25), expected) << value;
         EXPECT_EQ (board.getSelectedPedal (1)->isBypassed(), expected == 1.0f);
     }
@@ -88,7 +98,7 @@ TEST_F (PreparedBoard, KnobsReachTheSelectedPedalAndExtraKnobsAreIgnored)
 {
     board.setPedalType (1, 10);   // three knobs
     for (int knob = 0; knob < 6; ++knob)
-        board.setParameter (6 + knob, 0.1f * (float) (knob + 1));
+        push (6 + knob, 0.1f * (float) (knob + 1));
 
     const float expected[] = { 0.1f, 0.2f, 0.3f, 0.0f, 0.0f, 0.0f };
     for (int knob = 0; knob < 6; ++knob)
@@ -103,12 +113,12 @@ TEST_F (PreparedBoard, OutsideValuesAreClampedAndOutsideIndicesIgnored)
                                               { std::numeric_limits<float>::infinity(), 1.0f } };
     for (const auto& [value, stored] : cases)
     {
-        board.setParameter (0, value);
+        push (0, value);
         EXPECT_EQ (board.getParameter (0), stored);
     }
 
-    board.setParameter (-1, 0.9f);
-    board.setParameter (28, 0.9f);
+    push (-1, 0.9f);
+    push (28, 0.9f);
     EXPECT_EQ (board.getParameter (28), 0.0f);
     EXPECT_EQ (board.getParameter (-1), 0.0f);
 }
@@ -188,11 +198,11 @@ TEST_F (PreparedBoard, TwoSlotsOfOneTypeAreIndependent)
     board.setPedalType (1, 1);
     EXPECT_NE (board.getSelectedPedal (0), board.getSelectedPedal (1));
 
-    board.setParameter (0, 0.8f);
+    push (0, 0.8f);
     EXPECT_FLOAT_EQ (board.getParameter (0), 0.8f);
     EXPECT_FLOAT_EQ (board.getParameter (6), 0.05f);
 
-    board.setParameter (25, 1.0f);   // only slot 1 bypassed
+    push (25, 1.0f);   // only slot 1 bypassed
     EXPECT_FALSE (board.getSelectedPedal (0)->isBypassed());
 }
 
@@ -271,10 +281,10 @@ TEST_F (PreparedBoard, TypeWithSettingsPlaysThemFromItsFirstFrame)
 TEST_F (PreparedBoard, ParkedSlotPassesFramesAndIgnoresPushedKnobsUntilTheNextType)
 {
     board.setPedalType (0, 11);
-    board.setParameter (0, 0.7f);
+    push (0, 0.7f);
     board.parkSlot (0);
 
-    board.setParameter (0, 0.2f);   // the push at a block start while parked
+    push (0, 0.2f);   // the push at a block start while parked, dropped
     EXPECT_FLOAT_EQ (board.getParameter (0), 0.7f);
     Frames frames = noiseFrames (512), original = frames;
     board.process (frames.data(), 512);
@@ -530,4 +540,186 @@ TEST (PedalBoardChanges, ThroughTheLeadOfAChangeAKeptPedalPlaysTheOutgoingSound)
             apart = std::max (apart, std::abs (frames[i].getLane0() - steady[i].getLane0()));
     }
     EXPECT_GT (apart, 0.01f);
+}
+
+//==============================================================================
+// A preset's pedals (restoreSlots) wait for the chain change that brings the rest of the
+// preset, and a stream of restores never touches the outgoing sound.
+
+namespace
+{
+PedalBoard::SlotSettings knobsOf (float first)
+{
+    PedalBoard::SlotSettings settings;
+    settings.knobs[0] = first;
+    return settings;
+}
+
+/** The restore of one slot's type with its first knob (the other slots empty). */
+void restoreSlotZero (PedalBoard& board, PedalType type, float knob)
+{
+    const PedalType types[PedalBoard::numSlots] = { type, 0, 0, 0 };
+    const PedalBoard::SlotSettings settings[PedalBoard::numSlots] = { knobsOf (knob), {}, {}, {} };
+    board.restoreSlots (types, settings);
+}
+
+/** Both boards play a booster in slot 0 for four blocks. */
+void boosterOnBoth (TwoBoards& boards)
+{
+    for (PedalBoard* board : { &boards.changed, &boards.steady })
+        board->setPedalType (0, 10, knobsOf (0.9f));
+    for (int b = 0; b < 4; ++b)
+        boards.play();
+}
+
+/** One block of a chain change on `changed` against `steady` playing on: {incoming, outgoing, steady}. */
+std::array<Frames, 3> playInChange (TwoBoards& boards, int position)
+{
+    const int fade = Crossfade::lengthAt (testRate), lead = Crossfade::leadAt (testRate);
+    const auto at = boards.signal.begin() + boards.position;
+    Frames incoming (at, at + 256), steady = incoming;
+    boards.changed.processInChange (incoming.data(), 256, position, fade, lead);
+    boards.steady.process (steady.data(), 256);
+    boards.position += 256;
+    const int n = std::min (256, lead + fade - position);
+    return { incoming, Frames (boards.changed.getOutgoingFrames(), boards.changed.getOutgoingFrames() + n),
+             Frames (steady.begin(), steady.begin() + n) };
+}
+}
+
+TEST (PedalBoardRequests, RestoredPedalsWaitForTheChangeThatAdoptsThem)
+{
+    TwoBoards boards;
+    boosterOnBoth (boards);
+
+    restoreSlotZero (boards.changed, 11, 0.6f);   // a distortion
+    EXPECT_EQ (boards.changed.getSelectedType (0), 11);   // what the views and a saved state show, at once
+    EXPECT_TRUE (boards.changed.hasSlotsAwaitingChain());
+    for (int b = 0; b < 4; ++b)
+    {
+        const auto [changed, steady] = boards.play();
+        EXPECT_TRUE (bitIdentical (changed, steady)) << b;   // no half of the preset is heard
+    }
+
+    // Adopted with a change: the outgoing sound keeps the booster, the incoming one has the distortion.
+    boards.changed.adoptChainSlots();
+    const auto [incoming, outgoing, steady] = playInChange (boards, 0);
+    EXPECT_FALSE (boards.changed.hasSlotsAwaitingChain());
+    EXPECT_TRUE (bitIdentical (outgoing, steady));
+    EXPECT_FALSE (bitIdentical (Frames (incoming.begin(), incoming.begin() + 256), steady));
+}
+
+TEST (PedalBoardRequests, APedalKeptWithOtherKnobsPlaysTheIncomingSoundOnItsTwin)
+{
+    // Both presets have a booster in slot 0, with other knob values: the incoming sound gets
+    // the booster's twin, prepared with its values, and the outgoing booster plays on
+    // unbroken to the change's end.
+    TwoBoards boards;
+    boosterOnBoth (boards);
+    Pedal* const outgoingBooster = boards.changed.getPedal (0, 10);
+    restoreSlotZero (boards.changed, 10, 0.2f);
+    EXPECT_TRUE (boards.changed.hasSlotsAwaitingChain());
+    EXPECT_NE (boards.changed.getPedal (0, 10), outgoingBooster);
+    EXPECT_FLOAT_EQ (boards.changed.getPedal (0, 10)->getParameter (0), 0.2f);
+    EXPECT_FLOAT_EQ (outgoingBooster->getParameter (0), 0.9f);
+
+    boards.changed.adoptChainSlots();
+    const int fade = Crossfade::lengthAt (testRate), lead = Crossfade::leadAt (testRate);
+    for (int position = 0; position < lead + fade; position += 256)
+    {
+        boards.changed.setParameter (0, 0.2f);   // the host's value, pushed at every block start
+        const auto [incoming, outgoing, steady] = playInChange (boards, position);
+        EXPECT_TRUE (bitIdentical (outgoing, steady)) << position;
+        if (position == 0)
+            EXPECT_FALSE (bitIdentical (Frames (incoming.begin(), incoming.begin() + 256), steady));
+    }
+}
+
+TEST (PedalBoardRequests, AKeptPedalTakesKnobsMovedInTheLeadWhenTheCrossfadeStarts)
+{
+    // A preset keeps the booster as it is, and the host moves its knob inside the change's
+    // lead: through the lead the booster still plays the outgoing value, and the new one
+    // comes in with the crossfade.
+    TwoBoards boards;
+    boosterOnBoth (boards);
+    restoreSlotZero (boards.changed, 10, 0.9f);
+    EXPECT_FALSE (boards.changed.hasSlotsAwaitingChain());   // the same pedal plays on
+
+    boards.changed.adoptChainSlots();
+    const int fade = Crossfade::lengthAt (testRate), lead = Crossfade::leadAt (testRate);
+    float apart = 0.0f;   // once the crossfade has begun
+    for (int position = 0; position < lead + fade; position += 256)
+    {
+        boards.changed.setParameter (0, 0.2f);
+        const auto [incoming, outgoing, steady] = playInChange (boards, position);
+        const int inLead = std::clamp (lead - position, 0, 256);
+        const Frames heardBefore (steady.begin(), steady.begin() + inLead);
+        EXPECT_TRUE (bitIdentical (Frames (incoming.begin(), incoming.begin() + inLead), heardBefore)) << position;
+        EXPECT_TRUE (bitIdentical (Frames (outgoing.begin(), outgoing.begin() + inLead), heardBefore)) << position;
+        for (size_t i = (size_t) inLead; i < steady.size(); ++i)
+            apart = std::max (apart, std::abs (incoming[i].getLane0() - steady[i].getLane0()));
+    }
+    EXPECT_GT (apart, 0.01f);
+}
+
+struct SecondRestore
+{
+    const char* what;
+    PedalType type;   // slot 0's type in the restore made inside the change's lead
+};
+
+class RestoreInsideALead : public ::testing::TestWithParam<SecondRestore>
+{
+};
+
+TEST_P (RestoreInsideALead, LeavesTheOutgoingPedalPlayingAsItWas)
+{
+    // A change takes the booster out; inside its lead a newer restore asks for the booster
+    // again (it still plays the outgoing sound, so it is taken as it is, never prepared) or
+    // for a third pedal. The change starts again with it, and the outgoing sound goes on
+    // with its booster, bit for bit, through both leads.
+    TwoBoards boards;
+    boosterOnBoth (boards);
+    restoreSlotZero (boards.changed, 0, 0.0f);
+    boards.changed.adoptChainSlots();
+
+    const int lead = Crossfade::leadAt (testRate);
+    for (int position = 0; position < lead / 2; position += 256)
+    {
+        const auto [incoming, outgoing, steady] = playInChange (boards, position);
+        EXPECT_TRUE (bitIdentical (outgoing, steady)) << position;
+    }
+
+    restoreSlotZero (boards.changed, GetParam().type, 0.5f);
+    boards.changed.adoptChainSlots();
+    for (int position = 0; position < lead; position += 256)
+    {
+        const auto [incoming, outgoing, steady] = playInChange (boards, position);
+        EXPECT_TRUE (bitIdentical (outgoing, steady)) << position;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (PedalBoardRequests, RestoreInsideALead, ::testing::Values (
+    SecondRestore { "BackToTheOutgoingPedal", 10 },
+    SecondRestore { "ToAThirdPedal", 8 }),
+    [] (const ::testing::TestParamInfo<SecondRestore>& info) { return std::string (info.param.what); });
+
+TEST (PedalBoardRequests, TwoRestoresBetweenBlocksLeaveThePlayingPedalWhole)
+{
+    // A → B → A between two blocks: B's distortion is prepared, then A's booster, which still
+    // plays, is taken back as it is. The booster must play on unbroken: the preparation of
+    // another pedal in its slot is no reason to drop it.
+    TwoBoards boards;
+    boosterOnBoth (boards);
+    restoreSlotZero (boards.changed, 11, 0.6f);
+    restoreSlotZero (boards.changed, 10, 0.9f);
+
+    boards.changed.adoptChainSlots();
+    const int lead = Crossfade::leadAt (testRate);
+    for (int position = 0; position < lead; position += 256)
+    {
+        const auto [incoming, outgoing, steady] = playInChange (boards, position);
+        EXPECT_TRUE (bitIdentical (outgoing, steady)) << position;
+        EXPECT_TRUE (bitIdentical (Frames (incoming.begin(), incoming.begin() + 256), steady)) << position;
+    }
 }

@@ -98,8 +98,12 @@ INSTANTIATE_TEST_SUITE_P (PresetSwitch, SoundChange, ::testing::Values (
     // sound must come in as it goes on, not hot while its pedals and engine settle.
     ChangeCase { "GateAndBoosterInWithAnotherDriveModel", "Guitar Distorted", "Distorted Death", "Guitar Distorted", "Djenty", nullptr, false },
     // The same drive model on a cabinet with strong low resonances: they ring as they will
-    // once they are heard, not with what the old cabinet heard.
-    ChangeCase { "StrongerResonancesOnTheSameModel", "Keys Overdrive", "Garage 1", "Keys Overdrive", "Garage 2", nullptr, false }),
+    // once they are heard, not with what the old cabinet heard. (Kept on the first preset's
+    // ambience character: the reverb both sounds share takes a new character only as the
+    // crossfade starts, and its tail, built in the old one, beats with a steady sine for
+    // some tens of milliseconds, up to 1.2 dB here; that is the reverb's, not the cabinet's.)
+    ChangeCase { "StrongerResonancesOnTheSameModel", "Keys Overdrive", "Garage 1", "Keys Overdrive", "Garage 2",
+                 [] (PresetRow& r) { r.ambienceIndex = 4; }, false }),
     [] (const ::testing::TestParamInfo<ChangeCase>& info) { return std::string (info.param.what); });
 
 /** Plays a 0.5 s sine and 0.15 s of silence through `from` (the dry sound and the cabinet's

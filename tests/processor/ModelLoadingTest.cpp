@@ -31,7 +31,7 @@ TEST (ModelLoading, TheFirstBlockAdoptsTheInitialEngine)
     EXPECT_EQ (processor->getActiveEngineIndex(), 1);
 }
 
-TEST (ModelLoading, ANewModelStartsAtTheNextBlockAndANewerOneOnceItHasFadedIn)
+TEST (ModelLoading, ANewerModelTakesTheUnheardEnginesPlaceAndWaitsForACrossfade)
 {
     auto processor = makePreparedProcessor();
     runBlocks (*processor, 1);
@@ -46,11 +46,12 @@ TEST (ModelLoading, ANewModelStartsAtTheNextBlockAndANewerOneOnceItHasFadedIn)
 
     runBlocks (*processor, 1);
     EXPECT_EQ (processor->getActiveEngineIndex(), second);
-    EXPECT_EQ (processor->getFadingEngineIndex(), first);   // 256 frames into the change
+    EXPECT_EQ (processor->getFadingEngineIndex(), first);   // 256 frames into the change's lead
     EXPECT_EQ (processor->engines[second].setIndex, 4);
     EXPECT_EQ (processor->engines[second].preGainDb, 24.0f);
 
-    // Loaded while both sound: a third engine, adopted at the first block after the fade.
+    // Loaded in the lead, while the incoming engine is unheard: a third engine, which takes
+    // its place at the next block, while the outgoing one plays on.
     const AmpEngine& fadingOut = processor->engines[first];
     const int fadingSet = fadingOut.setIndex;
     processor->setAmpModel (16);
@@ -60,15 +61,29 @@ TEST (ModelLoading, ANewModelStartsAtTheNextBlockAndANewerOneOnceItHasFadedIn)
     EXPECT_NE (third, second);
     EXPECT_EQ (fadingOut.setIndex, fadingSet);
 
-    runBlocks (*processor, blocksPerChange() - 2);
-    EXPECT_EQ (processor->getFadingEngineIndex(), first);
-    runBlocks (*processor, 1);
-    EXPECT_EQ (processor->getActiveEngineIndex(), second);
-    EXPECT_EQ (processor->getFadingEngineIndex(), AmpSimAudioProcessor::noEngine);
     runBlocks (*processor, 1);
     EXPECT_EQ (processor->getActiveEngineIndex(), third);
-    EXPECT_EQ (processor->getFadingEngineIndex(), second);
+    EXPECT_EQ (processor->getFadingEngineIndex(), first);
     EXPECT_EQ (processor->engines[third].setIndex, 2);
+
+    // Loaded in the crossfade (the lead started again with the third engine): it waits
+    // for the crossfade's end, then changes over from the third.
+    const int leadBlocks = (Crossfade::leadAt ((float) testSampleRate) + testBlockSize - 1) / testBlockSize;
+    runBlocks (*processor, leadBlocks - 1);
+    processor->setAmpModel (5);
+    const int fourth = processor->getPendingEngineIndex();
+    EXPECT_NE (fourth, first);
+    EXPECT_NE (fourth, third);
+    runBlocks (*processor, 1);
+    EXPECT_EQ (processor->getActiveEngineIndex(), third);
+    EXPECT_EQ (processor->getFadingEngineIndex(), first);
+    const int framesLeft = Crossfade::changeLengthAt ((float) testSampleRate) - (leadBlocks + 1) * testBlockSize;
+    runBlocks (*processor, (framesLeft + testBlockSize - 1) / testBlockSize);
+    EXPECT_EQ (processor->getActiveEngineIndex(), third);
+    EXPECT_EQ (processor->getFadingEngineIndex(), AmpSimAudioProcessor::noEngine);
+    runBlocks (*processor, 1);
+    EXPECT_EQ (processor->getActiveEngineIndex(), fourth);
+    EXPECT_EQ (processor->getFadingEngineIndex(), third);
 }
 
 TEST (ModelLoading, ALoadBeforeTheOfferIsTakenReusesTheOfferedEngine)
@@ -220,9 +235,14 @@ TEST (ModelLoading, CabinetRecordReachesTheStagesAtTheNextBlock)
 
 TEST (ModelLoading, AmbienceCharacterReachesTheReverbSettings)
 {
+    // A character reaches the reverb with the next block (the audio thread applies it).
     auto processor = makePreparedProcessor();
+    runBlocks (*processor, 1);
     processor->setAmbienceCharacter (5);   // Boomy: pre EQ high shelf, post EQ peak
     EXPECT_EQ (processor->getAmbienceCharacter(), 5);
+    EXPECT_EQ (processor->ambience.preEqType.load(), SmoothedSimdBiquad::highShelf);   // Bright, the initial preset's
+    EXPECT_NEAR (processor->ambience.preEqFrequency.load(), 1200.0f, 0.1f);
+    runBlocks (*processor, 1);
     EXPECT_EQ (processor->ambience.preEqType.load(), SmoothedSimdBiquad::highShelf);
     EXPECT_EQ (processor->ambience.postEqType.load(), SmoothedSimdBiquad::peak);
     EXPECT_NEAR (processor->ambience.preEqFrequency.load(), 83.9f, 0.1f);
@@ -234,6 +254,7 @@ TEST (ModelLoading, AmbienceCharacterReachesTheReverbSettings)
     const ResourceData normal = findResource (ambienceResourceNames[0]);
     ASSERT_NE (normal.data, nullptr);
     processor->loadAmbienceCharacter (normal.data, 100);
+    runBlocks (*processor, 1);
     EXPECT_NEAR (processor->ambience.postEqFrequency.load(), 3670.0f, 1.0f);
 }
 

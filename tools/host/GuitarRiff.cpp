@@ -145,15 +145,14 @@ void throughPickup (std::vector<float>& signal, double sampleRate)
     }
 }
 
-} // namespace
-
-std::vector<float> synthesizeGuitarRiff (double sampleRate)
+/** The events played from silence, heard through the pickup, peaking at -10 dBFS. */
+template <size_t count>
+std::vector<float> play (const RiffEvent (&events)[count], double lastBeat, double sampleRate)
 {
-    const double lastBeat = 26.0;
     std::vector<float> out (static_cast<size_t> ((lastBeat * eighthSeconds + 0.5) * sampleRate), 0.0f);
     NoiseSource noise;
 
-    for (const auto& event : riff)
+    for (const auto& event : events)
     {
         double start = event.beat * eighthSeconds;
         for (int note : event.notes)
@@ -166,6 +165,19 @@ std::vector<float> synthesizeGuitarRiff (double sampleRate)
     throughPickup (out, sampleRate);
     normalisePeak (out, 0.316f); // -10 dBFS
     return out;
+}
+
+} // namespace
+
+std::vector<float> synthesizeGuitarRiff (double sampleRate)
+{
+    return play (riff, 26.0, sampleRate);
+}
+
+std::vector<float> synthesizeStrummedChord (double sampleRate)
+{
+    const RiffEvent chord[] = { { 0, 2, { 40, 47, 52, 55, 59, 64 }, 1.0f } };
+    return play (chord, 2.0, sampleRate);
 }
 
 void normalisePeak (std::vector<float>& signal, float target)

@@ -12,6 +12,10 @@ namespace quelm::host
 // -10 dBFS. Always the same samples for the same rate.
 std::vector<float> synthesizeGuitarRiff (double sampleRate);
 
+// The riff's open E minor chord strummed down once from silence, held for half a second
+// and muted. Peaks at about -10 dBFS.
+std::vector<float> synthesizeStrummedChord (double sampleRate);
+
 // Scales the signal so that its largest |sample| is `target`; silence stays silent.
 void normalisePeak (std::vector<float>& signal, float target);
 

@@ -80,6 +80,25 @@ void fingerNote (std::vector<float>& out, double sampleRate, const BassNote& not
     }
 }
 
+/** Gain `n` samples into a raised-cosine fade of `length` samples from silence. */
+float fadeGain (size_t n, size_t length)
+{
+    return (float) (0.5 - 0.5 * std::cos (M_PI * (double) n / (double) length));
+}
+
+/** The interface's input coupling: the notes' attacks leave no offset behind. */
+void throughInputCoupling (std::vector<float>& out, double sampleRate)
+{
+    const double k = std::tan (M_PI * 5.0 / sampleRate);
+    double previousIn = 0.0, previousOut = 0.0;
+    for (auto& sample : out)
+    {
+        previousOut = (sample - previousIn + (1.0 - k) * previousOut) / (1.0 + k);
+        previousIn = sample;
+        sample = (float) previousOut;
+    }
+}
+
 } // namespace
 
 Instrument instrumentOfCategory (int category) noexcept
@@ -99,18 +118,44 @@ std::vector<float> synthesizeBassLine (double sampleRate)
     for (const auto& note : bassLine)
         fingerNote (out, sampleRate, note);
 
-    // The interface's input coupling: the notes' attacks leave no offset behind.
-    const double k = std::tan (M_PI * 5.0 / sampleRate);
-    double previousIn = 0.0, previousOut = 0.0;
-    for (auto& sample : out)
-    {
-        previousOut = (sample - previousIn + (1.0 - k) * previousOut) / (1.0 + k);
-        previousIn = sample;
-        sample = (float) previousOut;
-    }
-
+    throughInputCoupling (out, sampleRate);
     host::normalisePeak (out, 0.316f);   // -10 dBFS
     return out;
+}
+
+std::vector<float> noteFromSilence (Instrument instrument, double sampleRate, double peakDb)
+{
+    constexpr double heldSeconds = 0.5, fadeSeconds = 0.02;
+    std::vector<float> note;
+    if (instrument == Instrument::bass)
+    {
+        note.assign ((size_t) (heldSeconds * sampleRate), 0.0f);
+        fingerNote (note, sampleRate, { 0, 4, 28, 1.0f });
+        throughInputCoupling (note, sampleRate);
+    }
+    else
+        note = host::synthesizeStrummedChord (sampleRate);
+
+    note.resize ((size_t) (heldSeconds * sampleRate));
+    const auto fade = (size_t) (fadeSeconds * sampleRate);
+    for (size_t n = 0; n < fade; ++n)
+        note[note.size() - 1 - n] *= fadeGain (n, fade);
+    host::normalisePeak (note, (float) std::pow (10.0, peakDb / 20.0));
+    return note;
+}
+
+std::vector<float> referenceExcerpt (Instrument instrument, double sampleRate, double fromSeconds, double toSeconds,
+                                     double peakDb)
+{
+    const auto whole = referenceSignal (instrument, sampleRate);
+    const auto from = std::min ((size_t) (fromSeconds * sampleRate), whole.size());
+    const auto to = std::min (std::max ((size_t) (toSeconds * sampleRate), from), whole.size());
+    std::vector<float> part (whole.begin() + (long) from, whole.begin() + (long) to);
+    const auto fade = std::min ((size_t) (0.02 * sampleRate), part.size());
+    for (size_t n = 0; n < fade; ++n)
+        part[n] *= fadeGain (n, fade);
+    host::normalisePeak (part, (float) std::pow (10.0, peakDb / 20.0));
+    return part;
 }
 
 std::vector<float> referenceSignal (Instrument instrument, double sampleRate)

@@ -20,17 +20,33 @@
 //               from the last) and a reload of the same preset, while a 220 Hz sine at
 //               -18 dBFS or the guitar riff plays: the burst above 4 kHz, the overshoot
 //               and the dip that the change adds (PresetSwitch.h)
+//   load-time   how long a state load holds the calling thread (LoadTimeFigure.cpp)
+//
+// The preset change figures as a player makes changes (StreamFigures.h), each at blocks of
+// 32, 64 and 512 on a 220 Hz sine and the riff (the bass line for bass presets) at -18
+// and -6 dBFS, against each involved preset playing alone; they print a line per goal
+// with PASS or FAIL and exit with 3 when a goal is missed:
+//   scrolling   10 restores 20 ms apart through windows of the list and random picks
+//   abba        A -> B -> A with the step back 5 to 70 ms after the first change
+//   single      each change in list order and each reload, with how far the output strays
+//               from the outgoing preset before the crossfade
+//   silence     a change in digital silence, then a note 0, 10 or 30 ms later
 //
 // Usage: quelm-preset-figures figure [--table [file]] [--only text] [--jobs n]
+//                                    [--block 32|64|512] [--input sine|riff]
 //   Presets come from the readable preset table (the source one unless a file is given),
-//   the same bytes the embedded resources are made of.
+//   the same bytes the embedded resources are made of. --only keeps the presets (or, for
+//   the change figures, the cases involving a preset) whose "category / name" contains
+//   the text; --block and --input keep one block size or input of the change figures.
 
+#include "LoadTimeFigure.h"
 #include "PresetFigures.h"
 #include "PresetLevels.h"
 #include "PresetSwitch.h"
 #include "PresetToolRun.h"
 #include "ReferenceSignals.h"
 #include "ResponseFigures.h"
+#include "StreamFigures.h"
 
 #include "PresetTable.h"
 
@@ -529,10 +545,11 @@ void summariseLevels (const std::vector<const PresetRow*>& rows, std::vector<std
 
 int usage()
 {
-    std::fprintf (stderr, "usage: quelm-preset-figures figure [--table [file]] [--only text] [--jobs n]\nfigures:");
+    std::fprintf (stderr, "usage: quelm-preset-figures figure [--table [file]] [--only text] [--jobs n]\n"
+                          "       (the change figures also [--block 32|64|512] [--input sine|riff])\nfigures:");
     for (const auto& f : figures())
         std::fprintf (stderr, " %s", f.name);
-    std::fprintf (stderr, "\n");
+    std::fprintf (stderr, " %s load-time\n", streamFigureNames());
     return 2;
 }
 
@@ -542,6 +559,13 @@ int main (int argc, char* argv[])
 {
     if (argc < 2)
         return usage();
+    if (isStreamFigure (argv[1]))
+    {
+        const int status = runStreamFigure (argv[1], argc, argv, 2);
+        return status == 2 ? usage() : status;
+    }
+    if (std::strcmp (argv[1], "load-time") == 0)
+        return runLoadTimeFigure (argc, argv, 2);
 
     const auto all = figures();
     const auto found = std::find_if (all.begin(), all.end(), [&] (const Figure& f) { return std::strcmp (f.name, argv[1]) == 0; });

@@ -3,9 +3,8 @@
 #include "RecordReaders.h"
 #include "SignalAnalysis.h"
 
-#include "engine/amp/PowerTable.h"
-
-#include <zlib.h>
+#include "engine/amp/AmpBandLayout.h"
+#include "engine/amp/ShaperTableSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,19 +12,11 @@
 namespace quelm::voicing
 {
 
-std::vector<float> inflateShaperSet (const unsigned char* data, std::size_t size)
+std::vector<float> unpackShaperSet (const unsigned char* data, std::size_t size)
 {
-    // One byte more than expected, so a longer stream shows up as a size mismatch.
-    std::vector<unsigned char> bytes (shaperTableSetBytes + 1);
-    uLongf length = (uLongf) bytes.size();
-    const int result = uncompress (bytes.data(), &length, data, (uLong) size);
-
-    if (result != Z_OK || length != shaperTableSetBytes)
+    std::vector<float> values (shaperTableSetBytes / sizeof (float));
+    if (! unpackShaperTableSet (data, size, values.data()))
         return {};
-
-    std::vector<float> values (shaperTableSetBytes / 4);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = readFloatLE (bytes.data() + 4 * i);
     return values;
 }
 
@@ -35,12 +26,12 @@ ShaperSetReport measureShaperSet (const std::string& name, const unsigned char* 
     report.name = name;
     report.compressedBytes = size;
 
-    const auto values = inflateShaperSet (data, size);
+    const auto values = unpackShaperSet (data, size);
     report.sizeOk = ! values.empty();
     if (! report.sizeOk)
         return report;
 
-    auto entry = [&] (int band, int i) { return values[(std::size_t) (4 * (powerTableSize * (band % 4) + i) + band / 4)]; };
+    auto entry = [&] (int band, int i) { return values[(std::size_t) band * powerTableSize + (std::size_t) i]; };
 
     report.entryZeroIsZero = true;
     report.nonDecreasing = true;
@@ -77,7 +68,7 @@ ShaperSetReport measureShaperSet (const std::string& name, const unsigned char* 
         }
 
         report.compressionAtHalfDb[band] = toDb (entry (band, 32767) / (32767 / 65534.0) / smallGain);
-        report.offsetDb[band] = 0.12 * values[(std::size_t) (4 * 4 * powerTableSize + 4 * (band % 4) + band / 4)];
+        report.offsetDb[band] = 0.12 * values[(std::size_t) (AmpBandLayout::numBands * powerTableSize + 4 * (band % 4) + band / 4)];
     }
 
     double smallest = 1e9;

@@ -8,9 +8,9 @@
 namespace quelm::voicing
 {
 
-/** The inflated set as floats (table s, entry i, lane L at 4·(65536·s + i) + L; then 16 offsets).
-    Empty when the stream does not inflate to exactly shaperTableSetBytes. */
-std::vector<float> inflateShaperSet (const unsigned char* data, std::size_t size);
+/** An embedded set's stored values as floats: band b's entry i at 65536·b + i (lane L of table s
+    is band 4L + s), then the 16 offsets (row s, lane L at 4s + L). Empty when the data is not a set. */
+std::vector<float> unpackShaperSet (const unsigned char* data, std::size_t size);
 
 struct ShaperSetReport
 {

@@ -1,4 +1,4 @@
-// Every shaper-table set inflates to its exact size, is a well-formed table and
+// Every shaper-table set decodes to its exact size, is a well-formed table and
 // has the character its name promises.
 #include "ShaperVoicing.h"
 
@@ -27,7 +27,7 @@ class ShaperSet : public ::testing::TestWithParam<int> {};
 TEST_P (ShaperSet, IsAWellFormedTableSet)
 {
     const auto r = measure (GetParam());
-    ASSERT_TRUE (r.sizeOk) << "does not inflate to 4194368 bytes";
+    ASSERT_TRUE (r.sizeOk) << "does not decode to a whole set";
     EXPECT_TRUE (r.entryZeroIsZero);
     EXPECT_TRUE (r.nonDecreasing);
     EXPECT_TRUE (r.finite);
