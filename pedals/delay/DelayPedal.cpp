@@ -29,8 +29,10 @@ double PDLDelay::ringSeconds (const float* knobs, float, double rangeDb) noexcep
 
 void PDLDelay::init()
 {
+    // The line's frames are reset's to clear: a restore prepares a pedal with both, and a
+    // line written twice over would hold up the restore for nothing.
     if (line.ring != nullptr)
-        line.resize (lineFramesFor (sampleRate.getLane0()));
+        line.resizeIfNeeded (lineFramesFor (sampleRate.getLane0()));
     for (int i = 0; i < 6; ++i)
         setParameter (i, defaults[i]);
 }
@@ -38,7 +40,14 @@ void PDLDelay::init()
 void PDLDelay::reset()
 {
     if (line.ring == nullptr)
+    {
+        // A new line is silent already, and its pages cost nothing until the line runs
+        // through them: only the filters start over.
         line.resize (lineFramesFor (sampleRate.getLane0()));
+        lowPass.reset();
+        highPass.reset();
+        return;
+    }
     clearSignal();
 }
 
