@@ -296,6 +296,16 @@ PedalBoard::PedalId PedalBoard::preparablePedal (int slot, PedalType type) const
     return -1;
 }
 
+bool PedalBoard::asksTheSame (int slot, PedalId a, PedalId b) const noexcept
+{
+    const int count = pedalAt (slot, a).getNumParameters();
+    for (int knob = 0; knob < count && knob < knobsPerSlot; ++knob)
+        if (askedKnobs[(size_t) slot][(size_t) a][(size_t) knob].load (std::memory_order_relaxed)
+            != askedKnobs[(size_t) slot][(size_t) b][(size_t) knob].load (std::memory_order_relaxed))
+            return false;
+    return true;
+}
+
 bool PedalBoard::asksTheSame (int slot, PedalId id, const SlotSettings& settings) const noexcept
 {
     const int count = pedalAt (slot, id).getNumParameters();
@@ -317,7 +327,7 @@ bool PedalBoard::hasSlotsAwaitingChain() const noexcept
     {
         const SlotHandOver::Use use = handOver[slot].peek();
         const SlotSound& sound = sounds[(size_t) slot];
-        if (use.awaitsChain && (use.published != sound.followed || use.generation != sound.followedGeneration))
+        if (use.awaitsChain && use.generation != sound.followedGeneration)
             return true;
     }
     return false;
@@ -485,6 +495,20 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
         {
             sound.followed = use.published;
             sound.followedGeneration = use.generation;
+
+            // A request that changes a change's incoming sound inside its lead may ask for
+            // what the outgoing sound plays in the slot, knob for knob (a step back, A -> B
+            // -> A): that pedal plays on for both, unbroken, in place of one prepared afresh.
+            if (adopting && changeStarts && sound.followed != 0)
+            {
+                const PedalId out = sound.carried ? sound.outgoing : sound.playing;
+                if (out != 0 && out != sound.followed && typeOf (out) == typeOf (sound.followed)
+                    && asksTheSame (slot, out, sound.followed))
+                {
+                    sound.followed = out;
+                    currentCopy[(size_t) slot][(size_t) typeOf (out)].store ((std::uint8_t) (out >> 4), std::memory_order_release);
+                }
+            }
             followedIds[(size_t) slot].store (sound.followed, std::memory_order_release);
         }
 
@@ -524,7 +548,7 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
                 // A pedal that starts on a sound already under way would take it in as a
                 // step, which a reverb or an echo rings with long after the change: the
                 // sound fades into it instead, unheard in the change's lead.
-                sound.inputRampLeft = sound.playing != 0 ? fadeLength : 0;
+                sound.inputRampLeft = sound.playing != 0 && sound.playedAt[(size_t) sound.playing] != prepared[sound.playing] ? fadeLength : 0;
                 sound.inputRampLength = fadeLength;
             }
         }
@@ -554,6 +578,8 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
         }
 
         std::copy (std::begin (prepared), std::end (prepared), sound.preparedSeen.begin());
+        for (const PedalId id : { sound.playing, sound.fadeLength > 0 ? sound.fading : 0, sound.carried ? sound.outgoing : 0 })
+            sound.playedAt[(size_t) id] = prepared[id];
         idsInUse[(size_t) slot].store (idsOf (sound), std::memory_order_release);
         handOver[slot].release();
     }

@@ -182,6 +182,14 @@ private:
         runs, the one fading out (type 0: the frames pass dry). A slot that switched as a
         chain change started is carried by that change: its outgoing sound goes on with the
         pedal it had until the change ends, whatever the slot does meanwhile. */
+    static constexpr std::array<std::uint32_t, numIds> makePlayedAt() noexcept
+    {
+        std::array<std::uint32_t, numIds> a {};
+        for (auto& x : a)
+            x = ~0u;   // never played
+        return a;
+    }
+
     struct SlotSound
     {
         PedalId followed = 0;           // the published pedal the slot follows
@@ -199,6 +207,7 @@ private:
         std::uint32_t glideMask = 0;    // bit k: knob k glides
         float glideFrom[knobsPerSlot] {}, glideTo[knobsPerSlot] {};
         std::array<std::uint32_t, numIds> preparedSeen {};   // preparations of each pedal when last seen
+        std::array<std::uint32_t, numIds> playedAt = makePlayedAt();   // preparation each pedal last played in
     };
 
     /** A crossfade of the chain after the board, for the present call. */
@@ -240,8 +249,11 @@ private:
         the one chosen last where both can be prepared; -1 when both may play. */
     PedalId preparablePedal (int slot, PedalType type) const noexcept;
 
-    /** Writer side: the settings are what the slot's pedal was asked to play last. */
+    /** The settings are what the slot's pedal was asked to play last (any thread). */
     bool asksTheSame (int slot, PedalId id, const SlotSettings& settings) const noexcept;
+
+    /** Two of the slot's pedals (of one type) were asked for the same knob values last. */
+    bool asksTheSame (int slot, PedalId a, PedalId b) const noexcept;
     /** Audio side: the slot's sound after what a writer may have done since the last block;
         true when a new fade starts. */
     bool followSlot (SlotSound& sound, const SlotHandOver::Use& use, const std::uint32_t* prepared, PedalId chosen,
