@@ -5,6 +5,8 @@
 
 #include "ProcessorTestSupport.h"
 
+#include "engine/processor/FactoryPresetTable.h"
+
 #include <cstdlib>
 
 extern "C"
@@ -24,14 +26,17 @@ class RealtimeSafety : public ::testing::Test
 protected:
     static void SetUpTestSuite() { __rtsan_init(); }
 
-    /** Runs blocks with the whole processBlock call marked real time. */
+    /** Runs blocks with the whole processBlock call marked real time (of silence, if asked). */
     static void processRealtime (AmpSimAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blocks,
-                                 long long& position)
+                                 long long& position, bool silent = false)
     {
         juce::MidiBuffer midi;
         for (int b = 0; b < blocks; ++b)
         {
-            fillTestSignal (buffer, position);
+            if (silent)
+                buffer.clear();
+            else
+                fillTestSignal (buffer, position);
             position += buffer.getNumSamples();
 
             __rtsan_realtime_enter();
@@ -120,6 +125,38 @@ TEST_F (RealtimeSafety, ChangesMadeBetweenBlocksAreTakenOverWithoutAllocating)
     int numIn = 0, numOut = 0;
     const auto levels = processor->getMeterLevels (meters, numIn, numOut);
     EXPECT_GT (levels[2], -100.0f);
+}
+
+TEST_F (RealtimeSafety, AStreamOfPresetRequestsAllocatesAndLocksNothing)
+{
+    // Presets picked faster than a change lasts (landing in its lead, in its crossfade or after
+    // it), stepped back to, and picked in silence: each way a request meets the change in
+    // flight is taken over without allocating.
+    auto processor = makePreparedProcessor();
+    juce::AudioBuffer<float> buffer (2, 64);
+    long long position = 0;
+    processRealtime (*processor, buffer, 8, position);
+
+    int n = 0;
+    for (int category = 0; category < numPresetCategories; ++category)
+        for (int index = 0; index < presetCounts[category]; ++index, ++n)
+        {
+            processor->loadFactoryPreset (category, index);
+            processRealtime (*processor, buffer, 1 + (n * 7) % 41, position, n % 9 == 8);
+            if (n % 4 == 0)
+            {
+                processor->loadFactoryPreset (category, 0);
+                processRealtime (*processor, buffer, 1 + n % 3, position);
+            }
+        }
+
+    // With nothing sounding, a request is switched to at once: no change runs after it.
+    processor->loadFactoryPreset (0, 0);
+    processRealtime (*processor, buffer, 400, position, true);
+    processor->loadFactoryPreset (1, 0);
+    processRealtime (*processor, buffer, 1, position, true);
+    EXPECT_EQ (processor->getFadingEngineIndex(), AmpSimAudioProcessor::noEngine);
+    processRealtime (*processor, buffer, 20, position);
 }
 
 } // namespace
