@@ -102,4 +102,16 @@ std::size_t zeroedPageBytesInUse() noexcept
     return zeroedPageBytes.load (std::memory_order_relaxed);
 }
 
+void touchPages (void* p, std::size_t bytes) noexcept
+{
+    if (p == nullptr || bytes == 0)
+        return;
+
+    constexpr std::size_t page = 4096;
+    auto* const bytesOf = static_cast<volatile unsigned char*> (p);
+    for (std::size_t k = 0; k < bytes; k += page)
+        bytesOf[k] = bytesOf[k];
+    bytesOf[bytes - 1] = bytesOf[bytes - 1];
+}
+
 } // namespace quelm

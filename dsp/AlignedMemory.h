@@ -39,6 +39,10 @@ constexpr std::size_t zeroedPagesFrom = 16384;
 /** Bytes held now in such pages, which the heap's own counts miss. */
 std::size_t zeroedPageBytesInUse() noexcept;
 
+/** Brings a block's pages into memory as they are (each read and written back), off the
+    audio thread: its first use there then costs no page fault. */
+void touchPages (void* p, std::size_t bytes) noexcept;
+
 /** Frees the block an owning pointer holds, when it holds one, and clears it. */
 template <typename T>
 void releaseAlignedBuffer (T** owner) noexcept

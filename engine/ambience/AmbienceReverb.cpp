@@ -169,6 +169,8 @@ void AmbienceReverb::prepare (float newSampleRate)
     // resize zeroed every line: the room switch only restarts them.
     linesSilent = true;
     linesReady = true;
+    addLines (linesToBringIn);
+    linesBroughtIn = false;
     switchRoomSize (roomSize.load (std::memory_order_relaxed));
     lastRoomSize = activeRoomSize;   // acted on: the first block has no change to make
 
@@ -284,6 +286,8 @@ void AmbienceReverb::rest (int numSamples) noexcept
         beginLineClear();
         clearLinesFor (numSamples);
     }
+    else if (! linesBroughtIn)
+        linesBroughtIn = linesToBringIn.advance (4 * (std::size_t) bringInFramesPerBlock);
 
     // The first sound into the cleared lines fades in, so that no reflection starts with a step.
     inputFadeDone = 0;
@@ -329,16 +333,21 @@ void AmbienceReverb::beginLineClear() noexcept
     if (lineClear.isRunning())
         return;
 
-    lineClear.reset();
+    addLines (lineClear);
+}
 
-    const auto addLine = [this] (SimdDelayLine& line)
+void AmbienceReverb::addLines (GradualClear& clear) noexcept
+{
+    clear.reset();
+
+    const auto addLine = [&clear] (SimdDelayLine& line)
     {
-        lineClear.add (reinterpret_cast<float*> (line.ring), line.ring != nullptr ? 4 * (std::size_t) line.size : 0);
+        clear.add (reinterpret_cast<float*> (line.ring), line.ring != nullptr ? 4 * (std::size_t) line.size : 0);
     };
 
     addLine (preDelay.line);
-    lineClear.add (earlyLeft.storage(), (std::size_t) earlyLeft.storageLength());
-    lineClear.add (earlyRight.storage(), (std::size_t) earlyRight.storageLength());
+    clear.add (earlyLeft.storage(), (std::size_t) earlyLeft.storageLength());
+    clear.add (earlyRight.storage(), (std::size_t) earlyRight.storageLength());
     addLine (inputDiffuser.line);
     addLine (outputDiffuser.line);
 

@@ -62,6 +62,7 @@ public:
         at least per block: a clearing block costs about what a block of reverb costs. */
     static constexpr int clearFramesPerSample = 128;
     static constexpr int minClearFramesPerBlock = 4096;
+    static constexpr int bringInFramesPerBlock = 512;   // two pages of a line a block
 
     void buildRoomConfigs();
     void releaseRoomConfigs() noexcept;
@@ -206,6 +207,10 @@ private:
     std::atomic<float> requestedTargets[numSmoothedValues];
     GradualClear lineClear;
     bool linesSilent = false;   // nothing went into the lines since they were cleared
+    // Lines fresh from the system cost a page fault where they are first used: while the
+    // reverb rests silent, they are brought in a little each block (zeroed as they are).
+    GradualClear linesToBringIn;
+    bool linesBroughtIn = false;
 
     // A room-size change: the old room fades out, the lines clear, the input fades in.
     int roomFadeLeft = 0;                             // output frames of the fade-out still to go
@@ -235,6 +240,8 @@ private:
     /** Ends every running ramp of the smoothed values at its target and applies the values. */
     void settleSmoothedValues() noexcept;
 
+    /** The reverb's lines, as buffers for a gradual clear. */
+    void addLines (GradualClear& clear) noexcept;
     void beginLineClear() noexcept;
     void restartLines() noexcept;
     /** Clears this block's share of the lines; true once they are all clear. */

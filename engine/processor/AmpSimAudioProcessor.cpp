@@ -310,7 +310,7 @@ float AmpSimAudioProcessor::usableHostValue (int index, float v) const noexcept
 }
 
 //==============================================================================
-void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
+void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const float sr = usableSampleRate (sampleRate);
 
@@ -382,6 +382,35 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
     driveFilters[2].setCoefficients (BiquadCoefficients::makeHighShelf (rate, corner (6400.0f), Float4 (2.0f), gain (-9.5f)));
     for (auto& filter : driveFilters)
         filter.reset();
+
+    bringInPages (maximumExpectedSamplesPerBlock);
+}
+
+void AmpSimAudioProcessor::bringInPages (int maximumExpectedSamplesPerBlock) noexcept
+{
+    // Memory fresh from the system costs a page fault where it is first used. What a block
+    // of the announced length and the first change of sound write at once (the spare
+    // engines, the buffers of the outgoing path) is brought in here, off the audio thread;
+    // the lines that blocks walk a little further each time come in as they go.
+    for (int e = 0; e < numEngines; ++e)
+    {
+        touchPages (&engines[e], sizeof (AmpEngine));
+        touchPages (&equalisers[e], sizeof (EQProcessor));
+    }
+
+    const auto frames = (std::size_t) std::clamp (maximumExpectedSamplesPerBlock, 1, maxChunkFrames);
+    const std::size_t changeFrames = std::min (frames, (std::size_t) Crossfade::maxFrames);
+    touchPages (frameBuffer.get(), sizeof (Float4) * frames);
+    touchPages (engineOutputFrames.get(), sizeof (Float4) * AmpEngine::framesPerSample * frames);
+    touchPages (fadeBands.get(), sizeof (Float4) * AmpEngine::framesPerSample * changeFrames);
+    touchPages (fadeGains.get(), sizeof (float) * changeFrames);
+    for (int c = 0; c < 2; ++c)
+    {
+        touchPages (dryBuffers[c].get(), sizeof (float) * frames);
+        touchPages (wetBuffers[c].get(), sizeof (float) * frames);
+        touchPages (fadeInput[c].get(), sizeof (float) * changeFrames);
+        touchPages (fadeDry[c].get(), sizeof (float) * changeFrames);
+    }
 }
 
 } // namespace quelm

@@ -252,6 +252,10 @@ private:
     void createHostParameters();
     void initialiseStages();
 
+    /** prepareToPlay's last step: the pages the audio thread would otherwise first use in a
+        block, most of all in the first change of sound. */
+    void bringInPages (int maximumExpectedSamplesPerBlock) noexcept;
+
     /** A saved state read into its parts, then applied in the layout's order. */
     struct StoredState;
     void applyStoredState (const StoredState& stored);

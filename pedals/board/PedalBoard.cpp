@@ -442,6 +442,10 @@ void PedalBoard::prepare (float newSampleRate)
         handOver[slot].publish (chosen);
     }
 
+    // The buffers of the fades and the chain changes, in memory before a block needs them.
+    touchPages (fadeFrames.get(), sizeof (Float4) * Crossfade::maxFrames);
+    touchPages (outgoingFrames.get(), sizeof (Float4) * Crossfade::maxFrames);
+
     // Every pedal starts from silence: there is nothing to fade from.
     startAfresh.store (true, std::memory_order_release);
 }
