@@ -6,6 +6,8 @@
 
 #include "engine/processor/ChainSteps.h"
 
+#include "dsp/SampleGuard.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,6 +72,8 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                 length = std::min (changeLeft > 0 ? Crossfade::maxFrames : maxChunkFrames, numSamples - offset);
                 processChunk (chunk, numIn, numOut, length);
             }
+
+            mendOutput (all, numOut, numSamples);
         }
 
         for (int c = 2; c < available; ++c)
@@ -125,11 +129,14 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     float* const left = channels[0];
     float* const right = channels[1];
 
-    // Frames {L, R, 0, 0} for the board; a single input feeds both lanes.
+    // Frames {L, R, 0, 0} for the board; a single input feeds both lanes. A faulty sample
+    // from whatever plays before the plug-in (NaN, an infinity, an absurd magnitude) goes
+    // in as silence: nothing that keeps state ever holds it.
     Float4* const frames = frameBuffer.get();
     const float* const inRight = numIn == 2 ? right : left;
+    const Float4 inputLimit (sampleguard::maxInputMagnitude);
     for (int i = 0; i < n; ++i)
-        frames[i] = Float4 (left[i], inRight[i], 0.0f, 0.0f);
+        frames[i] = sampleguard::usableOrSilence (Float4 (left[i], inRight[i], 0.0f, 0.0f), inputLimit);
 
     // The first frames may lie inside a change of sound (AmpSimAudioProcessorChanges.cpp);
     // an outgoing engine hears the board as it was.

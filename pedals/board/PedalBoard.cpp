@@ -339,6 +339,8 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
         }
         handOver[slot].release();
     }
+
+    mendSlots (frames, numFrames, change);
 }
 
 void PedalBoard::playCarried (int slot, SlotSound& sound, Float4* frames, int numFrames, ChainChange& change) noexcept

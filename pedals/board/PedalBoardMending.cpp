@@ -1,0 +1,37 @@
+// A pedal that hands on a NaN or an infinity would carry it in its filters and feedback
+// lines for good, and every stage after the board with it. The processor never feeds the
+// board such values, so this is a net for a pedal that makes one itself: the board's
+// pedals are cleared at the end of the block it happened in, and the value goes on as
+// silence. One check of the board's output serves every slot.
+
+#include "pedals/board/PedalBoard.h"
+
+#include "dsp/SampleGuard.h"
+
+namespace quelm
+{
+
+void PedalBoard::mendSlots (Float4* frames, int numFrames, const ChainChange* change) noexcept
+{
+    Float4* const outgoing = change != nullptr && change->differs ? outgoingFrames.get() : nullptr;
+    const int outgoingCount = outgoing != nullptr ? change->frames : 0;
+    if (sampleguard::allFinite (frames, numFrames) && sampleguard::allFinite (outgoing, outgoingCount))
+        return;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        // Every pedal the slot may have played in this block, as far as the audio side may
+        // still use it: one that a writer prepares meanwhile is cleared by the writer.
+        const SlotSound& sound = sounds[(size_t) slot];
+        const SlotHandOver::Use use = handOver[slot].acquire();
+        for (const PedalType t : { sound.playing, sound.fading, sound.outgoing })
+            if (use.mayPlay (t))
+                pedals[slot][t]->reset();
+        handOver[slot].release();
+    }
+
+    sampleguard::silenceNonFinite (frames, numFrames);
+    sampleguard::silenceNonFinite (outgoing, outgoingCount);
+}
+
+} // namespace quelm
