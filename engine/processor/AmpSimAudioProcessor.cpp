@@ -284,8 +284,12 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int)
     scopeWriteIndex = 0;
     scopeBuffer.clear();
 
+    // The equalisers start from silence with their engines.
     for (auto& equaliser : equalisers)
+    {
         equaliser.sampleRate = sr;
+        equaliser.init();
+    }
 
     // A model load on another thread writes an engine too: wait for it to finish.
     holdAmpLoader();

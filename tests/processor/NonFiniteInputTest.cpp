@@ -264,5 +264,20 @@ INSTANTIATE_TEST_SUITE_P (NonFiniteState, NonFiniteStage, ::testing::Range (0, (
                               return name;
                           });
 
+TEST (NonFiniteState, PrepareToPlayStartsTheEqualisersFromSilence)
+{
+    auto processor = makePreparedProcessor();
+    runBlocks (*processor, 20);
+    for (auto& equaliser : processor->equalisers)
+        equaliser.channelFilters[0].compoundBiquad.z2 = Float4 (nan);
+
+    processor->prepareToPlay (testSampleRate, testBlockSize);
+    for (const auto& equaliser : processor->equalisers)
+        for (const auto& filter : equaliser.channelFilters)
+            for (const Float4 value : { filter.peakBiquad.z1, filter.peakBiquad.z2, filter.compoundBiquad.z1,
+                                        filter.compoundBiquad.z2, filter.peakPipeline, filter.compoundPipeline })
+                EXPECT_TRUE (simdIsZero (value.v));
+}
+
 } // namespace
 } // namespace quelm::test
