@@ -15,6 +15,11 @@
 // the other: either the writer waits for the use to end, or the audio side sees the
 // claim. Every publish advances a generation, from which the audio side learns that
 // the published type's pedal was prepared afresh.
+//
+// Writers may come from several threads (the editor parks a slot while a host restore
+// publishes one), so every change of the word is one compare-and-swap: a change made
+// between another writer's read and its write is never undone by that write. The word's
+// type is a parameter only so that a test can stop a writer between the two.
 #pragma once
 
 #include "pedals/board/Pedal.h"
@@ -26,7 +31,8 @@
 namespace quelm
 {
 
-class SlotHandOver
+template <typename Word>
+class SlotHandOverOn
 {
 public:
     /** What a writer is doing to the slot. */
@@ -102,15 +108,14 @@ public:
     /** Makes a fully prepared pedal the slot's and ends any claim. */
     void publish (PedalType type) noexcept
     {
-        const Use now = decode (word.load (std::memory_order_relaxed));
-        word.store (encode ({ type, noClaim, now.generation + 1 }), std::memory_order_seq_cst);
+        change ([type] (Use now) { return Use { type, noClaim, now.generation + 1 }; });
     }
 
     PedalType publishedType() const noexcept { return decode (word.load (std::memory_order_acquire)).published; }
 
 private:
     // Bits 0-7 the published type, 8-15 the claim, 16-31 the generation. Only the
-    // writers (one at a time) change the word.
+    // writers change the word.
     static std::uint32_t encode (Use u) noexcept
     {
         return (std::uint32_t) (u.published & 0xff) | ((std::uint32_t) (u.claim & 0xff) << 8) | (u.generation << 16);
@@ -123,12 +128,24 @@ private:
 
     void setClaim (int claim) noexcept
     {
-        const Use now = decode (word.load (std::memory_order_relaxed));
-        word.store (encode ({ now.published, claim, now.generation }), std::memory_order_seq_cst);
+        change ([claim] (Use now) { return Use { now.published, claim, now.generation }; });
     }
 
-    std::atomic<std::uint32_t> word { encode ({ 0, noClaim, 0 }) };
+    /** Replaces the word with next (what it is now), in one swap. */
+    template <typename Next>
+    void change (Next next) noexcept
+    {
+        std::uint32_t now = word.load (std::memory_order_relaxed);
+        while (! word.compare_exchange_weak (now, encode (next (decode (now))), std::memory_order_seq_cst,
+                                             std::memory_order_relaxed))
+        {
+        }
+    }
+
+    Word word { encode ({ 0, noClaim, 0 }) };
     std::atomic<int> activeUses { 0 };
 };
+
+using SlotHandOver = SlotHandOverOn<std::atomic<std::uint32_t>>;
 
 } // namespace quelm
