@@ -124,11 +124,12 @@ void AmpSimAudioProcessor::createHostParameters()
             hostDefaults[(size_t) index] = pedalBoard.getParameter (j);
         }
 
-        // The host shows and reads back the texts the editor shows.
+        // The host shows and reads back the texts the editor shows, of the value the chain
+        // plays (a NaN shows the default).
         const auto texts = juce::AudioParameterFloatAttributes()
             .withStringFromValueFunction ([this, index] (float value, int maximumLength)
             {
-                const juce::String text = hostParameterText (pedalBoard, index, value);
+                const juce::String text = hostParameterText (pedalBoard, index, usableHostValue (index, value));
                 return maximumLength > 0 ? text.substring (0, maximumLength) : text;
             })
             .withValueFromStringFunction ([this, index] (const juce::String& text)

@@ -7,6 +7,7 @@
 #include "engine/params/ValueFromText.h"
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 namespace quelm::test
@@ -76,6 +77,19 @@ TEST (HostParameterText, ShowsTheEditorsTextsInTheirUnits)
     // The names stay as they are, with no unit of their own.
     EXPECT_EQ (parameter (processor, ampLowParameter).getName (100), juce::String ("Amp LOW Gain"));
     EXPECT_EQ (parameter (processor, slotKnob (1, 1)).getLabel(), juce::String());
+}
+
+TEST (HostParameterText, ANaNShowsTheValueThePlugInPlays)
+{
+    AmpSimAudioProcessor processor;
+    chooseTestPedals (processor);
+
+    for (int index = 0; index < numHostParameters; ++index)
+    {
+        auto& p = parameter (processor, index);
+        EXPECT_EQ (textOf (processor, index, std::numeric_limits<float>::quiet_NaN()), textOf (processor, index, p.getDefaultValue()))
+            << "parameter " << index;
+    }
 }
 
 TEST (HostParameterText, FollowsThePedalTheSlotHolds)
