@@ -21,6 +21,35 @@ inline Float4 usableOrSilence (Float4 x, Float4 limit) noexcept
     return _mm_and_ps (x.v, _mm_cmple_ps (simdAbs (x.v), limit.v));
 }
 
+/** True when the n samples are finite and within ±limit. */
+inline bool allUsable (const float* samples, int n, float limit) noexcept
+{
+    // |x| > limit also holds for NaN (an unordered compare), and for the infinities.
+    const SimdVec bound = _mm_set1_ps (limit);
+    SimdVec outside = _mm_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        outside = _mm_or_ps (outside, _mm_cmpnle_ps (simdAbs (_mm_loadu_ps (samples + i)), bound));
+        outside = _mm_or_ps (outside, _mm_cmpnle_ps (simdAbs (_mm_loadu_ps (samples + i + 4)), bound));
+    }
+    for (; i < n; ++i)
+        outside = _mm_or_ps (outside, _mm_cmpnle_ss (simdAbs (_mm_set_ss (samples[i])), bound));
+    return _mm_movemask_ps (outside) == 0;
+}
+
+/** Replaces every sample that is not finite or lies beyond ±limit with 0. A run without
+    one, the usual case, is only read. */
+inline void silenceUnusable (float* samples, int n, float limit) noexcept
+{
+    if (allUsable (samples, n, limit))
+        return;
+
+    const Float4 bound (limit);
+    for (int i = 0; i < n; ++i)
+        samples[i] = usableOrSilence (Float4 (samples[i]), bound).getLane0();
+}
+
 /** Each lane of x where it is finite, 0 elsewhere. */
 inline Float4 finiteOrSilence (Float4 x) noexcept
 {

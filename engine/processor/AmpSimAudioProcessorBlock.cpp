@@ -129,14 +129,17 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     float* const left = channels[0];
     float* const right = channels[1];
 
-    // Frames {L, R, 0, 0} for the board; a single input feeds both lanes. A faulty sample
-    // from whatever plays before the plug-in (NaN, an infinity, an absurd magnitude) goes
-    // in as silence: nothing that keeps state ever holds it.
+    // A faulty sample from whatever plays before the plug-in (NaN, an infinity, an absurd
+    // magnitude) goes in as silence: nothing that keeps state ever holds it.
+    sampleguard::silenceUnusable (left, n, sampleguard::maxInputMagnitude);
+    if (numIn == 2)
+        sampleguard::silenceUnusable (right, n, sampleguard::maxInputMagnitude);
+
+    // Frames {L, R, 0, 0} for the board; a single input feeds both lanes.
     Float4* const frames = frameBuffer.get();
     const float* const inRight = numIn == 2 ? right : left;
-    const Float4 inputLimit (sampleguard::maxInputMagnitude);
     for (int i = 0; i < n; ++i)
-        frames[i] = sampleguard::usableOrSilence (Float4 (left[i], inRight[i], 0.0f, 0.0f), inputLimit);
+        frames[i] = Float4 (left[i], inRight[i], 0.0f, 0.0f);
 
     // The first frames may lie inside a change of sound (AmpSimAudioProcessorChanges.cpp);
     // an outgoing engine hears the board as it was.

@@ -8,11 +8,20 @@
 
 #include "dsp/SampleGuard.h"
 
+#include <algorithm>
+
 namespace quelm
 {
 
 void PedalBoard::mendSlots (Float4* frames, int numFrames, const ChainChange* change) noexcept
 {
+    // A board that plays nothing hands on what it was given. (A pedal whose fade ended in
+    // this very block is not looked at: it no longer plays, and what it handed on meets the
+    // processor's own check.)
+    const auto isSounding = [] (const SlotSound& s) { return s.playing != 0 || s.fadeLength > 0 || s.carried; };
+    if (std::none_of (sounds.begin(), sounds.end(), isSounding))
+        return;
+
     Float4* const outgoing = change != nullptr && change->differs ? outgoingFrames.get() : nullptr;
     const int outgoingCount = outgoing != nullptr ? change->frames : 0;
     if (sampleguard::allFinite (frames, numFrames) && sampleguard::allFinite (outgoing, outgoingCount))

@@ -72,4 +72,22 @@ TEST (SampleGuard, OneBadValueIsFoundAnywhereInARun)
     EXPECT_TRUE (sampleguard::allFinite (static_cast<const float*> (nullptr), 0));
 }
 
+TEST (SampleGuard, OneUnusableInputSampleIsFoundAndSilencedAnywhereInARun)
+{
+    const float limit = sampleguard::maxInputMagnitude;
+    for (int n = 1; n <= 17; ++n)
+        for (int at = 0; at < n; ++at)
+            for (const float bad : { nan, inf, -inf, std::nextafter (limit, inf), -3.0e38f })
+            {
+                std::vector<float> samples ((size_t) n, -limit);
+                EXPECT_TRUE (sampleguard::allUsable (samples.data(), n, limit));
+                samples[(size_t) at] = bad;
+                EXPECT_FALSE (sampleguard::allUsable (samples.data(), n, limit)) << n << " samples, bad at " << at;
+
+                sampleguard::silenceUnusable (samples.data(), n, limit);
+                for (int i = 0; i < n; ++i)
+                    EXPECT_EQ (samples[(size_t) i], i == at ? 0.0f : -limit);
+            }
+}
+
 } // namespace
