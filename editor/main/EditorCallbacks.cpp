@@ -289,7 +289,8 @@ void AmpSimAudioProcessorEditor::timerCallback()
     int numInputs = 0, numOutputs = 0;
     const auto levels = processor->getMeterLevels (meterReader, numInputs, numOutputs);
 
-    processor->scopeBuffer.scale (scopeDecayPerTick);
+    // Every open editor ticks; the shared ring decays once a tick all the same.
+    processor->scopeBuffer.decayOncePerTick (scopeDecayPerTick, juce::Time::getMillisecondCounter(), timerIntervalMs * 3 / 4);
     stereoScope.push (processor->scopeBuffer, knobs[stereoKnobRow].getValue());
 
     inputMeters.showPeak (std::max (levels[0], levels[1]), meterFallDbPerTick);

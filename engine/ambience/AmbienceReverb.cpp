@@ -361,6 +361,17 @@ void AmbienceReverb::addLines (GradualClear& clear) noexcept
     addLine (modRight.comb.line);
 }
 
+void AmbienceReverb::silenceLines() noexcept
+{
+    if (! linesReady)
+        return;
+
+    linesSilent = false;   // whatever they hold, every line is cleared
+    beginLineClear();
+    inputFadeDone = 0;
+    inputFadeLength = Crossfade::lengthAt (sampleRate);
+}
+
 bool AmbienceReverb::clearLinesFor (int numSamples) noexcept
 {
     const std::size_t frames = std::max ((std::size_t) minClearFramesPerBlock,

@@ -49,6 +49,10 @@ public:
         change, so that the next process starts from silence, never from an old tail. */
     void rest (int numSamples) noexcept;
 
+    /** Clears every line and filter a share per block, as a room change does: the reverb is
+        silent until they are clear, then its input fades in. For the audio thread. */
+    void silenceLines() noexcept;
+
     /** Loads the room size's taps and combs and starts clearing every line (the tail is
         cut): process clears a bounded share per block and stays silent until all are clear.
         process fades a sounding room out over 10 ms before it switches, and the input into

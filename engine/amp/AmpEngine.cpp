@@ -1,6 +1,7 @@
 #include "AmpEngine.h"
 
 #include "dsp/FilterDesignLimits.h"
+#include "dsp/SampleGuard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -155,6 +156,41 @@ void AmpEngine::takeSignalStateFrom (const AmpEngine& other) noexcept
             for (int f = 0; f < 2; ++f)
                 lowPass[c][s][f] = other.lowPass[c][s][f];
     }
+}
+
+void AmpEngine::clearSignalState() noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        channelUnits[c].splitA.reset();
+        channelUnits[c].splitB.reset();
+        for (auto& row : lowPass[c])
+            for (auto& filter : row)
+                filter.reset();
+    }
+}
+
+bool AmpEngine::signalStateIsFinite() const noexcept
+{
+    // The splitters' sections and the low-passes, as one run of Float4 checks.
+    sampleguard::FiniteCheck check;
+    for (int c = 0; c < 2; ++c)
+    {
+        for (const BandSplitter* splitter : { &channelUnits[c].splitA, &channelUnits[c].splitB })
+            for (const auto& unit : splitter->units)
+                for (const auto& section : unit.sections)
+                {
+                    check.add (section.w1);
+                    check.add (section.w2);
+                }
+        for (const auto& row : lowPass[c])
+            for (const auto& filter : row)
+            {
+                check.add (filter.z1);
+                check.add (filter.z2);
+            }
+    }
+    return check.allFinite();
 }
 
 void AmpEngine::snapControls() noexcept

@@ -76,6 +76,12 @@ public:
         the shaped bands): one that shapes alike goes on exactly where that one is. */
     void takeSignalStateFrom (const AmpEngine& other) noexcept;
 
+    /** Silences that filter state and keeps every setting (for the audio thread). */
+    void clearSignalState() noexcept;
+
+    /** False when a value of that filter state is NaN or infinite. */
+    bool signalStateIsFinite() const noexcept;
+
     /** Loads table set index (0-18) from the embedded resources. On any failure (bad index,
         missing resource, bad stream, out of memory) returns false and changes nothing. */
     bool loadModel (int index);

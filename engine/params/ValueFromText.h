@@ -14,7 +14,8 @@ namespace quelm::valuetext
 /** The number a value text shows: its first number, with either minus sign ("-" or
     "\u2212") and a comma read as the point; "inf" is infinity; a "k" right after the
     number multiplies it by 1000 ("1.20 kHz"); a leading "L" (left) makes it negative
-    and "R" keeps it ("L: 10 ms"). None when the text holds no number. */
+    and "R" keeps it ("L: 10 ms"). None when the text holds no number. Only the first 64
+    characters after leading white space are read, in time linear in them. */
 std::optional<double> shownNumber (const juce::String& text);
 
 using TextFunction = std::function<juce::String (float normalisedValue)>;

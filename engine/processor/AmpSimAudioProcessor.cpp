@@ -122,11 +122,12 @@ void AmpSimAudioProcessor::createHostParameters()
             hostDefaults[(size_t) index] = pedalBoard.getParameter (j);
         }
 
-        // The host shows and reads back the texts the editor shows.
+        // The host shows and reads back the texts the editor shows, of the value the chain
+        // plays (a NaN shows the default).
         const auto texts = juce::AudioParameterFloatAttributes()
             .withStringFromValueFunction ([this, index] (float value, int maximumLength)
             {
-                const juce::String text = hostParameterText (pedalBoard, index, value);
+                const juce::String text = hostParameterText (pedalBoard, index, usableHostValue (index, value));
                 return maximumLength > 0 ? text.substring (0, maximumLength) : text;
             })
             .withValueFromStringFunction ([this, index] (const juce::String& text)
@@ -317,8 +318,12 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     scopeWriteIndex = 0;
     scopeBuffer.clear();
 
+    // The equalisers start from silence with their engines.
     for (auto& equaliser : equalisers)
+    {
         equaliser.sampleRate = sr;
+        equaliser.init();
+    }
 
     // A model load on another thread writes an engine too: wait for it to finish.
     holdAmpLoader();

@@ -308,6 +308,17 @@ private:
     /** Output sample i to the host's channels, the scope and the meter. */
     void writeOutputFrame (float* const* channels, int numOut, int i, float left, float right) noexcept;
 
+    // Non-finite values made inside the chain (AmpSimAudioProcessorMending.cpp): the input
+    // never carries one past processChunk, and the board mends its own slots.
+    /** After the block: when an output sample is not finite, or a playing engine holds a
+        non-finite state, the block is silence and every stage after the board that the audio
+        thread plays is cleared. */
+    void mendOutput (float* const* channels, int numOut, int numSamples) noexcept;
+
+    /** Every stage after the board that the audio thread plays (a change's outgoing path too)
+        starts from silence. */
+    void silenceChainAfterBoard() noexcept;
+
     // Changes of sound (AmpSimAudioProcessorChanges.cpp).
     /** What the host's values ask of the stages at a block start. */
     struct HostControls

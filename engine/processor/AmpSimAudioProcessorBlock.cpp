@@ -6,6 +6,8 @@
 
 #include "engine/processor/ChainSteps.h"
 
+#include "dsp/SampleGuard.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,6 +77,8 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                     length = std::min (length, leadLength - (changeLength() - changeLeft));
                 processChunk (chunk, numIn, numOut, length);
             }
+
+            mendOutput (all, numOut, numSamples);
         }
 
         if (firstInputAlone)
@@ -133,6 +137,12 @@ void AmpSimAudioProcessor::processChunk (float* const* channels, int numIn, int 
     // both sounds play comes in.
     if (changeLeft > 0 && ! inLead())
         applySharedControls();
+
+    // A faulty sample from whatever plays before the plug-in (NaN, an infinity, an absurd
+    // magnitude) goes in as silence: nothing that keeps state ever holds it.
+    sampleguard::silenceUnusable (left, n, sampleguard::maxInputMagnitude);
+    if (numIn == 2)
+        sampleguard::silenceUnusable (right, n, sampleguard::maxInputMagnitude);
 
     // Frames {L, R, 0, 0} for the board; a single input feeds both lanes.
     Float4* const frames = frameBuffer.get();

@@ -9,6 +9,7 @@
 #include "dsp/Float4.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace quelm
 {
@@ -30,6 +31,17 @@ public:
     {
         const Entry& e = entries[index & (size - 1)];
         return Float4 (e.left.load (std::memory_order_relaxed), e.right.load (std::memory_order_relaxed), 0.0f, 0.0f);
+    }
+
+    /** scale (factor) once per tick of the editors' timers, however many editors show the
+        ring: a call less than minIntervalMs after the last one that scaled does nothing.
+        Message thread only. */
+    void decayOncePerTick (float factor, std::uint32_t nowMs, std::uint32_t minIntervalMs) noexcept
+    {
+        if (nowMs - lastDecayMs < minIntervalMs)
+            return;
+        lastDecayMs = nowMs;
+        scale (factor);
     }
 
     /** Multiplies every entry by factor (the editor's decay). */
@@ -58,6 +70,7 @@ private:
     };
 
     alignas (16) Entry entries[size];
+    std::uint32_t lastDecayMs = 0;   // when decayOncePerTick last scaled
 };
 
 } // namespace quelm

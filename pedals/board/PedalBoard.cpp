@@ -356,8 +356,13 @@ void PedalBoard::setPedalType (int slot, PedalType type, const SlotSettings& set
 
 void PedalBoard::parkSlot (int slot)
 {
-    if (slot >= 0 && slot < numSlots)
-        handOver[slot].park();
+    if (slot < 0 || slot >= numSlots)
+        return;
+
+    // After any switch or restore in progress, never inside one: its publish would end
+    // the park before the pedal this park waits for is prepared.
+    const WriterGuard guard (writerBusy);
+    handOver[slot].park();
 }
 
 void PedalBoard::copyKnobValues (int slot, Pedal& pedal) noexcept
@@ -587,6 +592,8 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
         idsInUse[(size_t) slot].store (idsOf (sound), std::memory_order_release);
         handOver[slot].release();
     }
+
+    mendSlots (frames, numFrames, change);
 }
 
 std::uint32_t PedalBoard::idsOf (const SlotSound& sound) noexcept

@@ -272,6 +272,10 @@ private:
     /** Audio side: where the two sounds differ, the frames take their crossfade. */
     void joinSounds (Float4* frames, ChainChange& change) noexcept;
 
+    /** Audio side, after the slots played (PedalBoardMending.cpp): when the board hands on a
+        non-finite value, the pedals its slots played are cleared and the value becomes silence. */
+    void mendSlots (Float4* frames, int numFrames, const ChainChange* change) noexcept;
+
     /** Writer side, slot handed over: the chosen pedal's knob values become readable. */
     void copyKnobValues (int slot, Pedal& pedal) noexcept;
 

@@ -17,6 +17,11 @@
 // there is a publish it has not followed yet (the owner counts which pedals were
 // prepared afresh). A publish for a change of the whole chain (a preset) says so: the
 // audio side follows it only when that change starts.
+//
+// Writers may come from several threads (the editor parks a slot while a host restore
+// publishes one), so every change of the word is one compare-and-swap: a change made
+// between another writer's read and its write is never undone by that write. The word's
+// type is a parameter only so that a test can stop a writer between the two.
 #pragma once
 
 #include "pedals/board/Pedal.h"
@@ -28,7 +33,8 @@
 namespace quelm
 {
 
-class SlotHandOver
+template <typename Word>
+class SlotHandOverOn
 {
 public:
     /** What a writer is doing to the slot. */
@@ -105,10 +111,8 @@ public:
     /** Makes a pedal the slot's (fully prepared, or one that plays as it is) and ends any claim. */
     void publish (PedalType type, bool awaitsChain = false) noexcept
     {
-        const Use now = decode (word.load (std::memory_order_relaxed));
-        word.store (encode ({ type, noClaim, (now.generation + 1) & generationMask, awaitsChain }), std::memory_order_seq_cst);
+        change ([type, awaitsChain] (Use now) { return Use { type, noClaim, now.generation + 1, awaitsChain }; });
     }
-
 
     PedalType publishedType() const noexcept { return decode (word.load (std::memory_order_acquire)).published; }
 
@@ -117,7 +121,7 @@ public:
 
 private:
     // Bits 0-7 the published type, 8-15 the claim, 16-30 the generation, 31 the publish
-    // awaits a chain change. Only the writers (one at a time) change the word.
+    // awaits a chain change. Only the writers change the word.
     static constexpr std::uint32_t generationMask = 0x7fff;
     static constexpr std::uint32_t chainBit = 1u << 31;
 
@@ -134,12 +138,24 @@ private:
 
     void setClaim (int claim) noexcept
     {
-        const Use now = decode (word.load (std::memory_order_relaxed));
-        word.store (encode ({ now.published, claim, now.generation, now.awaitsChain }), std::memory_order_seq_cst);
+        change ([claim] (Use now) { return Use { now.published, claim, now.generation, now.awaitsChain }; });
     }
 
-    std::atomic<std::uint32_t> word { encode ({ 0, noClaim, 0 }) };
+    /** Replaces the word with next (what it is now), in one swap. */
+    template <typename Next>
+    void change (Next next) noexcept
+    {
+        std::uint32_t now = word.load (std::memory_order_relaxed);
+        while (! word.compare_exchange_weak (now, encode (next (decode (now))), std::memory_order_seq_cst,
+                                             std::memory_order_relaxed))
+        {
+        }
+    }
+
+    Word word { encode ({ 0, noClaim, 0, false }) };
     std::atomic<int> activeUses { 0 };
 };
+
+using SlotHandOver = SlotHandOverOn<std::atomic<std::uint32_t>>;
 
 } // namespace quelm

@@ -102,6 +102,28 @@ protected:
     ScopeRing ring;
 };
 
+TEST (ScopeRingDecay, OnceATickHoweverManyEditorsTick)
+{
+    // Two editors tick 16 ms apart each, 3 ms after one another: one decay per tick.
+    ScopeRing ring;
+    ring.write (5, 1.0f, -0.5f);
+    const std::uint32_t interval = 12;
+    float expected = 1.0f;
+    for (std::uint32_t tick = 1; tick <= 4; ++tick)
+    {
+        ring.decayOncePerTick (0.9f, 1000 + 16 * tick, interval);
+        ring.decayOncePerTick (0.9f, 1003 + 16 * tick, interval);
+        expected *= 0.9f;
+        EXPECT_FLOAT_EQ (ring.read (5).getLane0(), expected) << tick;
+        EXPECT_FLOAT_EQ (ring.read (5).getLane1(), -0.5f * expected) << tick;
+    }
+
+    // The millisecond counter wraps round: the next tick still decays.
+    ring.decayOncePerTick (0.9f, 0xfffffff0u, interval);
+    ring.decayOncePerTick (0.9f, 0x00000000u, interval);
+    EXPECT_FLOAT_EQ (ring.read (5).getLane0(), expected * 0.81f);
+}
+
 TEST_F (StereoScopeTest, SilenceSitsAtTheCentre)
 {
     EXPECT_EQ (scope.getPointCount(), 0);

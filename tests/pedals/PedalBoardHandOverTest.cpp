@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -84,6 +85,101 @@ TEST (SlotHandOver, WriterWaitsForTheUseInFlight)
     writer.join();
     EXPECT_TRUE (prepared);
     EXPECT_EQ (slot.publishedType(), 3);
+}
+
+/** The hand-over's word with a pause between a writer's read and its write: whatever the
+    test puts in beforeNextWrite runs there, once, as another writer would. */
+class InterleavingWord
+{
+public:
+    explicit InterleavingWord (std::uint32_t initial) noexcept : value (initial) {}
+
+    static inline std::function<void()> beforeNextWrite;
+
+    std::uint32_t load (std::memory_order order = std::memory_order_seq_cst) const noexcept { return value.load (order); }
+
+    void store (std::uint32_t desired, std::memory_order order = std::memory_order_seq_cst) noexcept
+    {
+        interleave();
+        value.store (desired, order);
+    }
+
+    bool compare_exchange_weak (std::uint32_t& expected, std::uint32_t desired, std::memory_order success,
+                                std::memory_order failure) noexcept
+    {
+        interleave();
+        return value.compare_exchange_weak (expected, desired, success, failure);
+    }
+
+    bool compare_exchange_strong (std::uint32_t& expected, std::uint32_t desired, std::memory_order success,
+                                  std::memory_order failure) noexcept
+    {
+        interleave();
+        return value.compare_exchange_strong (expected, desired, success, failure);
+    }
+
+private:
+    static void interleave()
+    {
+        if (beforeNextWrite)
+        {
+            const auto other = std::move (beforeNextWrite);
+            beforeNextWrite = nullptr;
+            other();
+        }
+    }
+
+    std::atomic<std::uint32_t> value;
+};
+
+using PausedHandOver = SlotHandOverOn<InterleavingWord>;
+
+struct Interleaving
+{
+    const char* name;
+    std::function<void (PausedHandOver&)> paused;    // stopped between its read and its write
+    std::function<void (PausedHandOver&)> between;   // another writer's whole change, meanwhile
+    PedalType published;                             // the word afterwards
+    int claim;
+    std::uint32_t publishes;                         // generations advanced
+};
+
+TEST (SlotHandOver, AWriterStoppedBetweenItsReadAndItsWriteUndoesNoOtherWriter)
+{
+    // The slot publishes pedal 4 first; then one writer is stopped while another changes
+    // the word. Both changes must hold afterwards, the one made meanwhile first.
+    const Interleaving cases[] = {
+        { "a park (pedal moved) across a publish (restore)", [] (PausedHandOver& h) { h.park(); },
+          [] (PausedHandOver& h) { h.publish (6); }, 6, PausedHandOver::allPedals, 1 },
+        { "a claim across a publish", [] (PausedHandOver& h) { h.claim (7); },
+          [] (PausedHandOver& h) { h.publish (6); }, 6, 7, 1 },
+        { "a hold across a publish", [] (PausedHandOver& h) { h.hold(); },
+          [] (PausedHandOver& h) { h.publish (6); }, 6, PausedHandOver::holdKnobs, 1 },
+        { "a publish across a publish", [] (PausedHandOver& h) { h.publish (9); },
+          [] (PausedHandOver& h) { h.publish (6); }, 9, PausedHandOver::noClaim, 2 },
+        { "a publish across a park", [] (PausedHandOver& h) { h.publish (9); },
+          [] (PausedHandOver& h) { h.park(); }, 9, PausedHandOver::noClaim, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        PausedHandOver slot;
+        slot.publish (4);
+        const std::uint32_t before = slot.acquire().generation;
+        slot.release();
+
+        bool ranBetween = false;
+        InterleavingWord::beforeNextWrite = [&] { c.between (slot); ranBetween = true; };
+        c.paused (slot);
+        InterleavingWord::beforeNextWrite = nullptr;
+        ASSERT_TRUE (ranBetween) << c.name;
+
+        const PausedHandOver::Use use = slot.acquire();
+        slot.release();
+        EXPECT_EQ (use.published, c.published) << c.name;
+        EXPECT_EQ (use.claim, c.claim) << c.name;
+        EXPECT_EQ (use.generation - before, c.publishes) << c.name;
+    }
 }
 
 TEST (PedalBoardHandOver, SwitchingWhileProcessing)

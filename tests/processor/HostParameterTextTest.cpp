@@ -7,6 +7,7 @@
 #include "engine/params/ValueFromText.h"
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 namespace quelm::test
@@ -78,6 +79,19 @@ TEST (HostParameterText, ShowsTheEditorsTextsInTheirUnits)
     EXPECT_EQ (parameter (processor, slotKnob (1, 1)).getLabel(), juce::String());
 }
 
+TEST (HostParameterText, ANaNShowsTheValueThePlugInPlays)
+{
+    AmpSimAudioProcessor processor;
+    chooseTestPedals (processor);
+
+    for (int index = 0; index < numHostParameters; ++index)
+    {
+        auto& p = parameter (processor, index);
+        EXPECT_EQ (textOf (processor, index, std::numeric_limits<float>::quiet_NaN()), textOf (processor, index, p.getDefaultValue()))
+            << "parameter " << index;
+    }
+}
+
 TEST (HostParameterText, FollowsThePedalTheSlotHolds)
 {
     AmpSimAudioProcessor processor;
@@ -135,6 +149,44 @@ TEST (HostParameterText, ReadsTypedTextsBack)
     EXPECT_FLOAT_EQ (valueOf (processor, ampMidParameter, "loud"), 0.3f);
     setHostValue (processor, firstBypassParameter + 1, 1.0f);
     EXPECT_EQ (valueOf (processor, firstBypassParameter + 1, "maybe"), 1.0f);
+}
+
+TEST (HostParameterText, AnyTypedTextGivesAValueInRange)
+{
+    AmpSimAudioProcessor processor;
+    chooseTestPedals (processor);
+
+    const juce::String nines = juce::String::repeatedString ("9", 8000);
+    const juce::String texts[] = {
+        "", " ", " \t\n ", "nan", "NaN dB", "inf", "-inf", "1e309", "-1e309", "1e-320",
+        juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")),                     // a typographic minus alone
+        "-", ".", "..5", "k", "10k", "50%", "L", "R:", "L: -", "0x1p3",
+        juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x98\x80")),                 // an emoji
+        juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x98\x80 5 dB")),
+        nines, "-" + nines, nines + "k",
+        juce::String::repeatedString (juce::CharPointer_UTF8 ("\xf0\x9f\x98\x80"), 100000) + "5",
+        juce::String::repeatedString ("7", 1000000),
+    };
+
+    for (int index = 0; index < numHostParameters; ++index)
+        for (const auto& text : texts)
+        {
+            const float value = valueOf (processor, index, text);
+            ASSERT_TRUE (value >= 0.0f && value <= 1.0f) << "parameter " << index << ", text " << text.substring (0, 40);
+        }
+}
+
+TEST (HostParameterText, ReadsOnlyTheStartOfALongText)
+{
+    AmpSimAudioProcessor processor;
+    setHostValue (processor, ambienceMixParameter, 0.6f);
+
+    // White space before the text does not count; a number further in than a value text
+    // could ever reach is not read, and the parameter stays where it is.
+    EXPECT_EQ (textOf (processor, ambienceMixParameter, valueOf (processor, ambienceMixParameter,
+                                                                 juce::String::repeatedString (" ", 5000) + "35 %")),
+               juce::String ("35%"));
+    EXPECT_FLOAT_EQ (valueOf (processor, ambienceMixParameter, juce::String::repeatedString ("x", 70) + "35 %"), 0.6f);
 }
 
 TEST (HostParameterText, EveryShownTextReadsBackToItself)

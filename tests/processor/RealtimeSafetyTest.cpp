@@ -6,8 +6,10 @@
 #include "ProcessorTestSupport.h"
 
 #include "engine/processor/FactoryPresetTable.h"
+#include "pedals/delay/DelayPedal.h"
 
 #include <cstdlib>
+#include <limits>
 
 extern "C"
 {
@@ -94,6 +96,39 @@ TEST_F (RealtimeSafety, EveryPedalOnTheBoardAllocatesAndLocksNothing)
         long long position = 0;
         processRealtime (*processor, buffer, 100, position);
     }
+}
+
+TEST_F (RealtimeSafety, FaultyInputAndNonFiniteStatesAreMendedWithoutAllocating)
+{
+    auto processor = makePreparedProcessor();
+    const PedalType types[4] = { 1, 3, 4, 8 };   // delay, flanger, phaser, equaliser
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        processor->pedalBoard.setPedalType (slot, types[slot]);
+        for (int knob = 0; knob < 6; ++knob)
+            setHostValue (*processor, firstBoardParameter + 6 * slot + knob, 0.5f);
+    }
+    setHostValue (*processor, ambienceMixParameter, 0.5f);
+
+    juce::AudioBuffer<float> buffer (2, testBlockSize);
+    long long position = 0;
+    processRealtime (*processor, buffer, 40, position);
+
+    // A block of faulty input, then a delay line and stages after the board found holding NaN.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < testBlockSize; ++i)
+        buffer.setSample (i % 2, i, i % 3 == 0 ? nan : std::numeric_limits<float>::infinity());
+    juce::MidiBuffer midi;
+    __rtsan_realtime_enter();
+    processor->processBlock (buffer, midi);
+    __rtsan_realtime_exit();
+    ASSERT_TRUE (allFinite (buffer));
+
+    auto& delay = static_cast<PDLDelay&> (*processor->pedalBoard.getPedal (0, 1));
+    std::fill_n (delay.line.ring, delay.line.size, Float4 (nan));
+    processor->engines[processor->getActiveEngineIndex()].lowPass[0][0][0].z1 = Float4 (nan);
+    processor->resonator.bandPass.z1 = Float4 (nan);
+    processRealtime (*processor, buffer, 40, position);
 }
 
 TEST_F (RealtimeSafety, ChangesMadeBetweenBlocksAreTakenOverWithoutAllocating)
