@@ -2,13 +2,13 @@
 // switch, restore or prepare them.
 //
 // The audio thread uses pedals of the slot between acquire and release; it never
-// waits. It may play two of them at once while one fades into the other. A writer
-// that wants to (re)initialise the pedal of a type first claims that type, waits
-// until no audio-side use is in flight, works on the pedal and publishes the type
-// last, which ends the claim. While a type is claimed the audio side uses every
-// pedal of the slot but that one, and pushes no knob values into the slot (they
-// belong to the pedal being prepared). A hold claims no pedal and only stops the
-// pushes; a park claims every pedal: the slot then plays nothing.
+// waits. It may play several of them at once (one fading into another, or one for each
+// sound of a chain change). A writer that wants to (re)initialise a pedal first claims
+// it, waits until no audio-side use is in flight, works on the pedal and publishes it
+// last, which ends the claim. While a pedal is claimed the audio side uses every pedal
+// of the slot but that one, and takes no knob values into it (they belong to the pedal
+// being prepared); a park claims every pedal: the slot then plays nothing. The slot's
+// owner names pedals by small ids (below 0xfd), one per pedal of the slot.
 //
 // The audio side announces its use before it reads the claim, and a writer claims
 // before it checks for uses (all sequentially consistent), so at least one side sees
@@ -41,9 +41,8 @@ public:
     enum Claim : int
     {
         noClaim = 0xff,     // nothing: every pedal plays, knob values go in
-        holdKnobs = 0xfe,   // every pedal plays, knob values stay out
         allPedals = 0xfd    // nothing plays, knob values stay out
-                            // any other value: that type's pedal is being prepared
+                            // any other value: that pedal is being prepared
     };
 
     /** What the audio side may use until release(). */
@@ -56,9 +55,6 @@ public:
 
         /** The pedal of type t may play (type 0, the empty pedal, never needs to). */
         bool mayPlay (PedalType t) const noexcept { return t != 0 && claim != allPedals && claim != t; }
-
-        /** Knob values may go into the published pedal. */
-        bool takesKnobs() const noexcept { return claim == noClaim && published != 0; }
     };
 
     // Audio side ------------------------------------------------------------------
@@ -75,28 +71,9 @@ public:
         activeUses.fetch_sub (1, std::memory_order_release);
     }
 
-    /** The published type when knob values may go into its pedal, else 0 with no use
-        begun; a type other than 0 must be given back with release(). */
-    PedalType acquireKnobTarget() noexcept
-    {
-        if (! decode (word.load (std::memory_order_seq_cst)).takesKnobs())
-            return 0;
-
-        const Use use = acquire();
-        if (! use.takesKnobs())
-        {
-            release();
-            return 0;
-        }
-        return use.published;
-    }
-
     // Writer side -----------------------------------------------------------------
     /** No new use of the type's pedal begins after this returns (see waitUntilIdle). */
     void claim (PedalType type) noexcept { setClaim ((int) type); }
-
-    /** Knob values stay out of the slot until the next publish; its pedals play on. */
-    void hold() noexcept { setClaim (holdKnobs); }
 
     /** No pedal of the slot plays until the next publish. */
     void park() noexcept { setClaim (allPedals); }

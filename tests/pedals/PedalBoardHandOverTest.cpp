@@ -23,32 +23,23 @@ TEST (SlotHandOver, AClaimKeepsOnlyItsPedalAndTheKnobsFromTheAudioSide)
     SlotHandOver::Use use = slot.acquire();
     EXPECT_EQ (use.published, 4);
     EXPECT_TRUE (use.mayPlay (4));
-    EXPECT_TRUE (use.takesKnobs());
     const std::uint32_t first = use.generation;
     slot.release();
 
-    // A writer prepares type 7: the playing pedal 4 plays on, 7 does not, no knob goes in.
+    // A writer prepares pedal 7: the playing pedal 4 plays on, 7 does not.
     slot.claim (7);
     use = slot.acquire();
     EXPECT_TRUE (use.mayPlay (4));
     EXPECT_FALSE (use.mayPlay (7));
-    EXPECT_FALSE (use.takesKnobs());
     slot.release();
-    EXPECT_EQ (slot.acquireKnobTarget(), 0);
 
-    slot.publish (7);
+    // Published for a change of the whole chain: the audio side sees it waits for one.
+    slot.publish (7, true);
     use = slot.acquire();
     EXPECT_EQ (use.published, 7);
     EXPECT_TRUE (use.mayPlay (7));
-    EXPECT_NE (use.generation, first);   // the pedal of 7 was prepared afresh
-    slot.release();
-    EXPECT_EQ (slot.acquireKnobTarget(), 7);
-    slot.release();
-
-    slot.hold();
-    use = slot.acquire();
-    EXPECT_TRUE (use.mayPlay (7));
-    EXPECT_FALSE (use.takesKnobs());
+    EXPECT_TRUE (use.awaitsChain);
+    EXPECT_NE (use.generation, first);   // a publish not followed yet
     slot.release();
 
     slot.park();
@@ -142,6 +133,7 @@ struct Interleaving
     PedalType published;                             // the word afterwards
     int claim;
     std::uint32_t publishes;                         // generations advanced
+    bool awaitsChain = false;                        // the publish that holds waits for a chain change
 };
 
 TEST (SlotHandOver, AWriterStoppedBetweenItsReadAndItsWriteUndoesNoOtherWriter)
@@ -153,8 +145,8 @@ TEST (SlotHandOver, AWriterStoppedBetweenItsReadAndItsWriteUndoesNoOtherWriter)
           [] (PausedHandOver& h) { h.publish (6); }, 6, PausedHandOver::allPedals, 1 },
         { "a claim across a publish", [] (PausedHandOver& h) { h.claim (7); },
           [] (PausedHandOver& h) { h.publish (6); }, 6, 7, 1 },
-        { "a hold across a publish", [] (PausedHandOver& h) { h.hold(); },
-          [] (PausedHandOver& h) { h.publish (6); }, 6, PausedHandOver::holdKnobs, 1 },
+        { "a claim across a chain publish", [] (PausedHandOver& h) { h.claim (7); },
+          [] (PausedHandOver& h) { h.publish (6, true); }, 6, 7, 1, true },
         { "a publish across a publish", [] (PausedHandOver& h) { h.publish (9); },
           [] (PausedHandOver& h) { h.publish (6); }, 9, PausedHandOver::noClaim, 2 },
         { "a publish across a park", [] (PausedHandOver& h) { h.publish (9); },
@@ -179,6 +171,7 @@ TEST (SlotHandOver, AWriterStoppedBetweenItsReadAndItsWriteUndoesNoOtherWriter)
         EXPECT_EQ (use.published, c.published) << c.name;
         EXPECT_EQ (use.claim, c.claim) << c.name;
         EXPECT_EQ (use.generation - before, c.publishes) << c.name;
+        EXPECT_EQ (use.awaitsChain, c.awaitsChain) << c.name;
     }
 }
 
