@@ -231,7 +231,7 @@ void AmpSimAudioProcessor::playAmplifier (float* const* channels, int numOut, in
     float* const wetLeft = wetBuffers[0].get();
     float* const wetRight = wetBuffers[1].get();
 
-    // The reverb plays in units of its own (see beginChange): its input goes in divided by
+    // The reverb plays in units of its own (see rescaleReverbUnits): its input goes in divided by
     // them, its output comes back times them (read after the ambience ran: a rest sets them
     // to 1, and the wet buffers then hold its input).
     const Float4 intoReverb (1.0f / reverbUnits);

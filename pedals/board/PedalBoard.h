@@ -1,10 +1,10 @@
 // The four-slot pedal board that runs first in every block.
 //
-// Every slot owns two pre-built pedals of every type, so choosing a type only
-// changes which of them plays: one may play the sound going out of a change while the
-// other, prepared afresh, plays the sound coming in. The board maps its 28 parameters (six knobs
-// and one bypass flag per slot) onto the playing pedals, saves the chosen
-// types as a 16-byte block and processes the slots in order.
+// Every slot owns two pre-built pedals of every type, so choosing a type only changes
+// which of them plays: one may play the sound going out of a change while the other,
+// prepared afresh, plays the sound coming in. The board maps its 28 parameters (six
+// knobs and one bypass flag per slot) onto the playing pedals, saves the chosen types
+// as a 16-byte block and processes the slots in order.
 //
 // A slot that changes its sound (another pedal, a bypass switched) crossfades from
 // the outgoing sound to the incoming one over 10 ms (Crossfade.h). When the chain
@@ -23,7 +23,9 @@
 // preset: the board follows them only when its owner adopts that change
 // (adoptChainSlots), so that a preset never plays its pedals through another preset's
 // amplifier. Requests may follow each other faster than changes end: a restore prepares
-// only pedals that play nowhere, and takes a pedal that plays now as it is.
+// only pedals that play nowhere (where both pedals of a type play, the incoming sound's
+// takes the new values), and a step back inside a change's lead plays on with the
+// outgoing sound's pedal where it has the same knob values.
 //
 // Threads: process() and setParameter() run on the audio thread and never
 // wait. setPedalType() and parkSlot() (message thread), setState() and
@@ -178,10 +180,6 @@ private:
     std::array<std::uint8_t, stateSize> stateBuffer {};
     std::atomic_flag writerBusy = ATOMIC_FLAG_INIT;
 
-    /** What a slot sounds like, audio thread only: the pedal it plays and, while a fade
-        runs, the one fading out (type 0: the frames pass dry). A slot that switched as a
-        chain change started is carried by that change: its outgoing sound goes on with the
-        pedal it had until the change ends, whatever the slot does meanwhile. */
     static constexpr std::array<std::uint32_t, numIds> makePlayedAt() noexcept
     {
         std::array<std::uint32_t, numIds> a {};
@@ -190,6 +188,10 @@ private:
         return a;
     }
 
+    /** What a slot sounds like, audio thread only: the pedal it plays and, while a fade
+        runs, the one fading out (type 0: the frames pass dry). A slot that switched as a
+        chain change started is carried by that change: its outgoing sound goes on with the
+        pedal it had until the change ends, whatever the slot does meanwhile. */
     struct SlotSound
     {
         PedalId followed = 0;           // the published pedal the slot follows
@@ -254,6 +256,7 @@ private:
 
     /** Two of the slot's pedals (of one type) were asked for the same knob values last. */
     bool asksTheSame (int slot, PedalId a, PedalId b) const noexcept;
+
     /** Audio side: the slot's sound after what a writer may have done since the last block;
         true when a new fade starts. */
     bool followSlot (SlotSound& sound, const SlotHandOver::Use& use, const std::uint32_t* prepared, PedalId chosen,
