@@ -33,6 +33,7 @@ void SimdDelayLine::resize (int frames)
     size = frames;
     sizeF = Float4 ((float) (unsigned int) frames);
     ring = static_cast<Float4*> (allocZeroed (ringBytes (frames)));
+    mayHoldSound = false;
     delay = delayHeldInside (delay);
     restart();
 }
@@ -49,6 +50,7 @@ void SimdDelayLine::clear() noexcept
         return;
 
     std::fill (ring, ring + size, Float4());
+    mayHoldSound = false;
     restart();
 }
 

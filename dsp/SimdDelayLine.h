@@ -46,6 +46,17 @@ struct SimdDelayLine
         keeps the allocation, so the audio thread may call it. Does nothing without a ring. */
     void clear() noexcept;
 
+    /** clear(), unless nothing was written since the ring was made or last cleared: for an
+        owner that sets mayHoldSound whenever it writes (a pedal, in process). A pedal prepared
+        again and again then never writes a silent ring over, nor brings in its fresh pages. */
+    void clearIfWritten() noexcept
+    {
+        if (mayHoldSound)
+            clear();
+    }
+
+    bool mayHoldSound = true;   // see clearIfWritten
+
     /** clear without zeroing the frames: for an owner that zeroed them itself. */
     void restart() noexcept;
 

@@ -55,7 +55,7 @@ void PDLDelay::clearSignal() noexcept
 {
     lowPass.reset();
     highPass.reset();
-    line.clear();
+    line.clearIfWritten();
 }
 
 void PDLDelay::setSampleRate (float newSampleRate)
@@ -63,7 +63,7 @@ void PDLDelay::setSampleRate (float newSampleRate)
     const float rate = sanePedalSampleRate (newSampleRate);
     sampleRate = Float4 (rate);
     if (line.ring != nullptr)
-        line.resize (lineFramesFor (rate));
+        line.resizeIfNeeded (lineFramesFor (rate));   // the board resets the pedal before it plays
     designedLowPass.forget();
     designedHighPass.forget();
 
@@ -129,6 +129,7 @@ void PDLDelay::process (Float4* frames, int numFrames)
 {
     if (numFrames <= 0 || line.ring == nullptr)
         return;
+    line.mayHoldSound = true;
 
     const float sr = sampleRate.getLane0();
     const float base = delaySamplesForTime (time, sr);

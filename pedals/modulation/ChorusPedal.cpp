@@ -28,8 +28,7 @@ void PDLChorus::init()
     for (auto& d : defaults)
         d = 0.5f;
 
-    rateScale = Float4 (1.0f);
-    line.resize (lineFramesFor (rateScale));
+    line.resizeIfNeeded (lineFramesFor (rateScale));
 
     for (int i = 0; i < 4; ++i)
         smootherFor (i)->snap (defaults[i]);
@@ -37,7 +36,7 @@ void PDLChorus::init()
 
 void PDLChorus::reset()
 {
-    line.clear();
+    line.clearIfWritten();
 }
 
 void PDLChorus::setSampleRate (float newSampleRate)
@@ -102,6 +101,7 @@ void PDLChorus::process (Float4* frames, int numFrames)
 {
     if (line.ring == nullptr)
         return;
+    line.mayHoldSound = true;
 
     for (int i = 0; i < numFrames; ++i)
     {

@@ -38,8 +38,7 @@ double PDLFlanger::ringSeconds (const float* knobs, float sampleRate, double ran
 
 void PDLFlanger::init()
 {
-    rateScale = Float4 (1.0f);
-    line.resize (lineFramesFor (rateScale));
+    line.resizeIfNeeded (lineFramesFor (rateScale));
 
     for (int i = 0; i < 5; ++i)
         smootherFor (i)->snap (defaults[i]);
@@ -48,7 +47,7 @@ void PDLFlanger::init()
 void PDLFlanger::reset()
 {
     lowPass.reset();
-    line.clear();
+    line.clearIfWritten();
 }
 
 void PDLFlanger::setSampleRate (float newSampleRate)
@@ -116,6 +115,7 @@ void PDLFlanger::process (Float4* frames, int numFrames)
 {
     if (line.ring == nullptr)
         return;
+    line.mayHoldSound = true;
 
     // The tone cutoff stays below Nyquist (its top, 15 kHz, is above it at rates
     // under 30 kHz, where the low-pass would turn unstable).

@@ -13,12 +13,12 @@ void PDLVibrato::init()
 {
     lfoPhase = Float4();
     controls.init();
-    line.resize (lineFramesFor (controls.sampleRate));
+    line.resizeIfNeeded (lineFramesFor (controls.sampleRate));
 }
 
 void PDLVibrato::reset()
 {
-    line.clear();
+    line.clearIfWritten();
     lfoPhase = Float4();
 }
 
@@ -38,7 +38,7 @@ const char* PDLVibrato::getParameterName (int index) { return controls.getParame
 void PDLVibrato::snapSmoothing()
 {
     // Clears the line but lets the LFO run on.
-    line.clear();
+    line.clearIfWritten();
 
     controls.snapSmoothing();
 }
@@ -47,6 +47,7 @@ void PDLVibrato::process (Float4* frames, int numFrames)
 {
     if (numFrames <= 0 || line.ring == nullptr)
         return;
+    line.mayHoldSound = true;
 
     controls.setTargetsForBlock (numFrames);
     const Float4 sampleRate (controls.sampleRate);
