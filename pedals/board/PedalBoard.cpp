@@ -84,39 +84,40 @@ void PedalBoard::setParameter (int index, float value) noexcept
     pushedMask |= 1u << index;
 }
 
-void PedalBoard::takePushedKnobs (int slot, PedalId id, bool apply) noexcept
+template <typename Take>
+void PedalBoard::forEachPushedKnob (int slot, Take take) noexcept
 {
-    Pedal* const pedal = apply ? &pedalAt (slot, id) : nullptr;
     for (int knob = 0; knob < knobsPerSlot; ++knob)
     {
         const int index = slot * knobsPerSlot + knob;
         const std::uint32_t bit = 1u << index;
-        if ((pushedMask & bit) == 0)
-            continue;
-
-        pushedMask &= ~bit;
-        if (pedal != nullptr)
+        if ((pushedMask & bit) != 0)
         {
-            pedal->setParameter (knob, pushedValues[(size_t) index]);
-            knobValues[(size_t) index].store (pedal->getParameter (knob), std::memory_order_relaxed);
-            askedKnobs[(size_t) slot][(size_t) id][(size_t) knob].store (pushedValues[(size_t) index], std::memory_order_relaxed);
+            pushedMask &= ~bit;
+            take (knob, index, pushedValues[(size_t) index]);
         }
     }
+}
+
+void PedalBoard::takePushedKnobs (int slot, PedalId id, bool apply) noexcept
+{
+    forEachPushedKnob (slot, [&] (int knob, int index, float value)
+    {
+        if (! apply)
+            return;
+        Pedal& pedal = pedalAt (slot, id);
+        pedal.setParameter (knob, value);
+        knobValues[(size_t) index].store (pedal.getParameter (knob), std::memory_order_relaxed);
+        askedKnobs[(size_t) slot][(size_t) id][(size_t) knob].store (value, std::memory_order_relaxed);
+    });
 }
 
 void PedalBoard::glideToPushedKnobs (int slot, SlotSound& sound, Pedal& pedal, int frames) noexcept
 {
     const bool gliding = sound.glidePosition < sound.glideLength;
     std::uint32_t moving = 0;
-    for (int knob = 0; knob < knobsPerSlot; ++knob)
+    forEachPushedKnob (slot, [&] (int knob, int index, float value)
     {
-        const int index = slot * knobsPerSlot + knob;
-        const std::uint32_t bit = 1u << index;
-        if ((pushedMask & bit) == 0)
-            continue;
-
-        pushedMask &= ~bit;
-        const float value = pushedValues[(size_t) index];
         knobValues[(size_t) index].store (value, std::memory_order_relaxed);
         askedKnobs[(size_t) slot][(size_t) sound.followed][(size_t) knob].store (value, std::memory_order_relaxed);
         if (gliding)
@@ -133,7 +134,7 @@ void PedalBoard::glideToPushedKnobs (int slot, SlotSound& sound, Pedal& pedal, i
             sound.glideTo[knob] = value;
             moving |= 1u << knob;
         }
-    }
+    });
 
     // A glide starts from the knobs as they are, over what is left of the change.
     if (! gliding && moving != 0)

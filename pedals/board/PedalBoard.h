@@ -235,6 +235,11 @@ private:
     /** Audio side: the knob values (or the bypass flag) pushed for a slot since they were
         last taken, into the pedal (dropped when it is not to take them). */
     void takePushedKnobs (int slot, PedalId id, bool apply) noexcept;
+
+    /** Audio side: take (knob, index, value) for each knob value pushed for the slot since
+        the last call, which it takes away. */
+    template <typename Take>
+    void forEachPushedKnob (int slot, Take take) noexcept;
     void takePushedBypass (int slot, Pedal* pedal) noexcept;
 
     /** Audio side: the knob values pushed for a pedal that both sounds of a change play, as
