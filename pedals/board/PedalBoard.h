@@ -174,9 +174,8 @@ private:
     // the publish that follows).
     std::array<std::array<std::atomic<std::uint32_t>, numIds>, numSlots> preparations {};
     // Per slot and pedal, the knob values asked of it last (by a writer or a push), to tell
-    // a restore that keeps them from one that changes them; and the pedal the slot follows.
+    // a restore that keeps them from one that changes them.
     std::array<std::array<std::array<std::atomic<float>, knobsPerSlot>, numIds>, numSlots> askedKnobs {};
-    std::array<std::atomic<PedalId>, numSlots> followedIds {};
     std::array<std::uint8_t, stateSize> stateBuffer {};
     std::atomic_flag writerBusy = ATOMIC_FLAG_INIT;
 

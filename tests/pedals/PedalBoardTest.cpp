@@ -723,3 +723,31 @@ TEST (PedalBoardRequests, TwoRestoresBetweenBlocksLeaveThePlayingPedalWhole)
         EXPECT_TRUE (bitIdentical (Frames (incoming.begin(), incoming.begin() + 256), steady)) << position;
     }
 }
+
+TEST (PedalBoardRequests, ARequestInACrossfadeForTheOutgoingPedalTakesItAsItIs)
+{
+    // A → B → A with the step back landing in B's crossfade, where B plays the booster's
+    // twin and A's booster still plays the outgoing sound: A's booster is taken as it is
+    // (never prepared again), so once the next change starts it goes on with A's sound,
+    // exactly as a booster that never stopped.
+    TwoBoards boards;
+    boosterOnBoth (boards);
+    restoreSlotZero (boards.changed, 10, 0.2f);   // B: the twin, with another value
+    boards.changed.adoptChainSlots();
+    const int fade = Crossfade::lengthAt (testRate), lead = Crossfade::leadAt (testRate);
+    int position = 0;
+    for (; position < lead + fade; position += 256)
+    {
+        if (position >= lead && position < lead + 256)
+            restoreSlotZero (boards.changed, 10, 0.9f);   // A again, in the crossfade
+        playInChange (boards, position);
+    }
+
+    boards.changed.adoptChainSlots();
+    for (position = 0; position < lead; position += 256)
+    {
+        boards.changed.setParameter (0, 0.9f);
+        const auto [incoming, outgoing, steady] = playInChange (boards, position);
+        EXPECT_TRUE (bitIdentical (Frames (incoming.begin(), incoming.begin() + 256), steady)) << position;
+    }
+}
