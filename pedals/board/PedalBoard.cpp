@@ -248,14 +248,24 @@ void PedalBoard::restoreSlots (const PedalType (&types)[numSlots], const SlotSet
         if (typeOf (published) == type && asksTheSame (slot, published, settings[slot]))
             continue;
 
-        const PedalId playing = followedIds[(size_t) slot].load (std::memory_order_acquire);
-        if (type != 0 && typeOf (playing) == type && asksTheSame (slot, playing, settings[slot]))
+        // A pedal of the type that plays now (the slot's, or the outgoing sound's of a change,
+        // as when a preset is chosen and then the one before it again) with the same knob
+        // values plays on as it is: it is the sound asked for, ringing as it rings.
+        const std::uint32_t inUse = idsInUse[(size_t) slot].load (std::memory_order_acquire);
+        bool takenAsItIs = false;
+        for (int copy = 0; copy < 2 && type != 0 && ! takenAsItIs; ++copy)
         {
-            currentCopy[(size_t) slot][(size_t) type].store ((std::uint8_t) (playing >> 4), std::memory_order_release);
-            copyKnobValues (slot, pedalAt (slot, playing));
-            handOver[slot].publish (playing, true);
-            continue;
+            const PedalId id = idOf (type, copy);
+            if ((inUse & (1u << id)) != 0 && asksTheSame (slot, id, settings[slot]))
+            {
+                currentCopy[(size_t) slot][(size_t) type].store ((std::uint8_t) copy, std::memory_order_release);
+                copyKnobValues (slot, pedalAt (slot, id));
+                handOver[slot].publish (id, true);
+                takenAsItIs = true;
+            }
         }
+        if (takenAsItIs)
+            continue;
 
         const PedalId free = preparablePedal (slot, type);
         if (free >= 0)
@@ -519,7 +529,6 @@ void PedalBoard::processSlots (Float4* frames, int numFrames, ChainChange* chang
                     currentCopy[(size_t) slot][(size_t) typeOf (out)].store ((std::uint8_t) (out >> 4), std::memory_order_release);
                 }
             }
-            followedIds[(size_t) slot].store (sound.followed, std::memory_order_release);
         }
 
         // Values pushed while a writer works on the slot's pedal belong to no pedal: they go.
