@@ -305,7 +305,7 @@ namespace
 struct TwoBoards
 {
     PedalBoard changed, steady;
-    Frames signal = sineFrames (4096, 220.0, 0.4f);
+    Frames signal = sineFrames (16384, 220.0, 0.4f);   // room for two whole changes after the warm-up
     int position = 0;
 
     TwoBoards()
