@@ -325,12 +325,16 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
         equaliser.init();
     }
 
-    // A model load on another thread writes an engine too: wait for it to finish.
+    // A model load on another thread writes an engine too: wait for it to finish. The
+    // spare engines' pages are brought in under the same hold (see bringInPages), since
+    // touching a page rewrites its first byte and must not meet a load writing it.
     holdAmpLoader();
-    for (auto& engine : engines)
+    for (int e = 0; e < numEngines; ++e)
     {
-        engine.sampleRate = Float4 (sr);
-        engine.prepare();
+        engines[e].sampleRate = Float4 (sr);
+        engines[e].prepare();
+        touchPages (&engines[e], sizeof (AmpEngine));
+        touchPages (&equalisers[e], sizeof (EQProcessor));
     }
     releaseAmpLoader();
 
@@ -396,13 +400,8 @@ void AmpSimAudioProcessor::bringInPages (int maximumExpectedSamplesPerBlock) noe
     // Memory fresh from the system costs a page fault where it is first used. What a block
     // of the announced length and the first change of sound write at once (the spare
     // engines, the buffers of the outgoing path) is brought in here, off the audio thread;
-    // the lines that blocks walk a little further each time come in as they go.
-    for (int e = 0; e < numEngines; ++e)
-    {
-        touchPages (&engines[e], sizeof (AmpEngine));
-        touchPages (&equalisers[e], sizeof (EQProcessor));
-    }
-
+    // the lines that blocks walk a little further each time come in as they go. The spare
+    // engines are brought in where prepareToPlay holds the loader.
     const auto frames = (std::size_t) std::clamp (maximumExpectedSamplesPerBlock, 1, maxChunkFrames);
     const std::size_t changeFrames = std::min (frames, (std::size_t) Crossfade::maxFrames);
     touchPages (frameBuffer.get(), sizeof (Float4) * frames);
