@@ -343,6 +343,7 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     releaseEngine (fadingEngine);
     fadingEngine = noEngine;
     changeLeft = 0;
+    adoptAtCrossfadeEnd = false;
     applySharedControls();
     fadeLength = Crossfade::lengthAt (sr);
     leadLength = Crossfade::leadAt (sr);

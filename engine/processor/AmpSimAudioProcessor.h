@@ -432,6 +432,7 @@ private:
     int fadeLength = 1;                              // frames of a change's fade at the host's rate
     int leadLength = 0;                              // frames it plays unheard before (Crossfade.h)
     bool freshStart = true;                          // nothing has played since prepareToPlay
+    bool adoptAtCrossfadeEnd = false;                // a request waits for the crossfade's last frame
     bool stagesSilent = true;                        // no block has run since construction or prepareToPlay
     std::uint64_t adoptedRequest = 0;                // the last restore taken up
     int silentFrames = 0;                            // frames in and out without sound, to the last block's end

@@ -17,11 +17,6 @@ namespace quelm
 namespace
 {
     float horizontalSum (Float4 x) noexcept { return Float4 (simdHorizontalSum (x.v)).getLane0(); }
-
-    float rowValue (int row, float normalised) noexcept
-    {
-        return ParameterSpec::denormalise (mainParameterSpecs[row], normalised);
-    }
 }
 
 void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -65,7 +60,9 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             const int numPointers = std::min (available, 2);
 
             // Inside a change the chunks are no longer than its buffers for the outgoing path,
-            // and one ends where the lead does: what both sounds share changes there.
+            // and one ends where the lead does: what both sounds share changes there. A
+            // request that waits for the crossfade is taken on its last frame, so that a
+            // pedal the outgoing sound plays and the request keeps plays on without a gap.
             for (int offset = 0, length = 0; offset < numSamples; offset += length)
             {
                 float* chunk[2] = { nullptr, nullptr };
@@ -75,7 +72,12 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                 length = std::min (changeLeft > 0 ? Crossfade::maxFrames : maxChunkFrames, numSamples - offset);
                 if (inLead())
                     length = std::min (length, leadLength - (changeLength() - changeLeft));
+                else if (adoptAtCrossfadeEnd && changeLeft > 0)
+                    length = std::min (length, changeLeft);
                 processChunk (chunk, numIn, numOut, length);
+
+                if (adoptAtCrossfadeEnd && changeLeft == 0 && offset + length < numSamples)
+                    followHost (numSamples - offset - length);
             }
 
             mendOutput (all, numOut, numSamples);
@@ -103,6 +105,7 @@ void AmpSimAudioProcessor::followHost (int numSamples) noexcept
     // had: the new preset starts as a whole once the restore is done.
     if (restoresRunning.load (std::memory_order_acquire) != 0)
     {
+        adoptAtCrossfadeEnd = false;
         holdLeadWhileRestoring (numSamples);
         return;
     }
@@ -110,13 +113,15 @@ void AmpSimAudioProcessor::followHost (int numSamples) noexcept
     const HostControls controls = readHostControls();
     if (! requestWaiting())
     {
+        adoptAtCrossfadeEnd = false;
         applyControls (controls, numSamples);
         return;
     }
 
     // A request inside a change's crossfade waits for its end; the host values are the
     // request's by now, so the sound fading in keeps its own meanwhile.
-    if (changeLeft > 0 && ! inLead())
+    adoptAtCrossfadeEnd = changeLeft > 0 && ! inLead();
+    if (adoptAtCrossfadeEnd)
         return;
 
     adoptRequest (controls, numSamples);

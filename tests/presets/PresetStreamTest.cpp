@@ -76,6 +76,17 @@ TEST (PresetStream, SteppingBackInsideAChangeStaysWithinTheLoudestPreset)
     EXPECT_LE (f.burstDb, 6.0);
 }
 
+TEST (PresetStream, SteppingBackAtTheCrossfadesEndGoesOnWithTheOutgoingPedals)
+{
+    // The step back lands in the crossfade and keeps the pedals the outgoing sound plays
+    // (a tremolo and a reverb); its change starts on the crossfade's last frame, inside a
+    // long block, so those pedals never pause (a pause and a jump rang in the reverb).
+    const PresetRow& surf = preset ("Guitar FX", "Surfers Surface");
+    const auto f = onSine ({ &surf, &preset ("Guitar FX", "Tremolondous"), &surf }, { 0, ms (50) }, 512, -6.0);
+    EXPECT_LE (f.burstDb, 6.0);
+    EXPECT_LE (f.peakDbfs, 0.0);
+}
+
 TEST (PresetStream, KnobsOfAKeptPedalWaitForTheCrossfade)
 {
     // Both presets have the same pedal in slot 1: until the crossfade the outgoing preset

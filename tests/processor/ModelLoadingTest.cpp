@@ -67,7 +67,8 @@ TEST (ModelLoading, ANewerModelTakesTheUnheardEnginesPlaceAndWaitsForACrossfade)
     EXPECT_EQ (processor->engines[third].setIndex, 2);
 
     // Loaded in the crossfade (the lead started again with the third engine): it waits
-    // for the crossfade's end, then changes over from the third.
+    // for the crossfade's end, then changes over from the third on its last frame, inside
+    // the block that ends it.
     const int leadBlocks = (Crossfade::leadAt ((float) testSampleRate) + testBlockSize - 1) / testBlockSize;
     runBlocks (*processor, leadBlocks - 1);
     processor->setAmpModel (5);
@@ -78,9 +79,10 @@ TEST (ModelLoading, ANewerModelTakesTheUnheardEnginesPlaceAndWaitsForACrossfade)
     EXPECT_EQ (processor->getActiveEngineIndex(), third);
     EXPECT_EQ (processor->getFadingEngineIndex(), first);
     const int framesLeft = Crossfade::changeLengthAt ((float) testSampleRate) - (leadBlocks + 1) * testBlockSize;
-    runBlocks (*processor, (framesLeft + testBlockSize - 1) / testBlockSize);
+    ASSERT_NE (framesLeft % testBlockSize, 0);
+    runBlocks (*processor, framesLeft / testBlockSize);
     EXPECT_EQ (processor->getActiveEngineIndex(), third);
-    EXPECT_EQ (processor->getFadingEngineIndex(), AmpSimAudioProcessor::noEngine);
+    EXPECT_EQ (processor->getFadingEngineIndex(), first);
     runBlocks (*processor, 1);
     EXPECT_EQ (processor->getActiveEngineIndex(), fourth);
     EXPECT_EQ (processor->getFadingEngineIndex(), third);
