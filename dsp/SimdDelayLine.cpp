@@ -33,7 +33,6 @@ void SimdDelayLine::resize (int frames)
     size = frames;
     sizeF = Float4 ((float) (unsigned int) frames);
     ring = static_cast<Float4*> (allocZeroed (ringBytes (frames)));
-    mayHoldSound = false;
     delay = delayHeldInside (delay);
     restart();
 }
@@ -50,7 +49,17 @@ void SimdDelayLine::clear() noexcept
         return;
 
     std::fill (ring, ring + size, Float4());
-    mayHoldSound = false;
+    restart();
+}
+
+void SimdDelayLine::clearIfWritten() noexcept
+{
+    if (ring == nullptr || framesWritten == 0)
+        return;
+
+    // Writes start at frame 0 once the ring is zero, so before they wrap only the frames
+    // up to the count hold anything.
+    std::fill (ring, ring + std::min (framesWritten, size), Float4());
     restart();
 }
 
@@ -61,6 +70,7 @@ void SimdDelayLine::restart() noexcept
 
     // The frames are zero: so is the partner, and reading it would only bring in its page.
     writeIndex = 0;
+    framesWritten = 0;
     lastOutput = Float4();
     placeRead (delay);
     previousRead = Float4();

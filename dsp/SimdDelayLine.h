@@ -46,16 +46,20 @@ struct SimdDelayLine
         keeps the allocation, so the audio thread may call it. Does nothing without a ring. */
     void clear() noexcept;
 
-    /** clear(), unless nothing was written since the ring was made or last cleared: for an
-        owner that sets mayHoldSound whenever it writes (a pedal, in process). A pedal prepared
-        again and again then never writes a silent ring over, nor brings in its fresh pages. */
-    void clearIfWritten() noexcept
+    /** clear(), of only what was written since the ring was made or last cleared: for an
+        owner that calls noteWritten for every frame it writes (a pedal, in process). A pedal
+        prepared again and again then never writes a silent ring over, nor brings in the
+        pages it has not run through yet. */
+    void clearIfWritten() noexcept;
+
+    /** Counts frames about to be written at the write position, one a frame. */
+    void noteWritten (int frames) noexcept
     {
-        if (mayHoldSound)
-            clear();
+        if (frames > 0)
+            framesWritten = frames < size - framesWritten ? framesWritten + frames : size;
     }
 
-    bool mayHoldSound = true;   // see clearIfWritten
+    int framesWritten = 0;   // since the ring was zero, from frame 0 on; size once it wrapped
 
     /** clear without zeroing the frames: for an owner that zeroed them itself. */
     void restart() noexcept;

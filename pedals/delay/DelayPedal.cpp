@@ -129,7 +129,7 @@ void PDLDelay::process (Float4* frames, int numFrames)
 {
     if (numFrames <= 0 || line.ring == nullptr)
         return;
-    line.mayHoldSound = true;
+    line.noteWritten (numFrames);
 
     const float sr = sampleRate.getLane0();
     const float base = delaySamplesForTime (time, sr);

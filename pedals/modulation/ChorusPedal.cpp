@@ -101,7 +101,7 @@ void PDLChorus::process (Float4* frames, int numFrames)
 {
     if (line.ring == nullptr)
         return;
-    line.mayHoldSound = true;
+    line.noteWritten (numFrames);
 
     for (int i = 0; i < numFrames; ++i)
     {

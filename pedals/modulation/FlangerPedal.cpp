@@ -115,7 +115,7 @@ void PDLFlanger::process (Float4* frames, int numFrames)
 {
     if (line.ring == nullptr)
         return;
-    line.mayHoldSound = true;
+    line.noteWritten (numFrames);
 
     // The tone cutoff stays below Nyquist (its top, 15 kHz, is above it at rates
     // under 30 kHz, where the low-pass would turn unstable).

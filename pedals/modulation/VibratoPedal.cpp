@@ -47,7 +47,7 @@ void PDLVibrato::process (Float4* frames, int numFrames)
 {
     if (numFrames <= 0 || line.ring == nullptr)
         return;
-    line.mayHoldSound = true;
+    line.noteWritten (numFrames);
 
     controls.setTargetsForBlock (numFrames);
     const Float4 sampleRate (controls.sampleRate);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -128,6 +132,55 @@ TEST (SimdDelayLine, NewLengthsStartSilentAndAnUnchangedLengthKeepsTheLine)
         EXPECT_EQ (line.writeIndex, writeIndex);
         EXPECT_EQ (line.ring[writeIndex == 0 ? line.size - 1 : writeIndex - 1].getLane0(), kept.getLane0());
     }
+}
+
+namespace
+{
+/** Pages of the ring that are in memory (a ring this long has pages of its own). */
+int residentPages (const SimdDelayLine& line)
+{
+    const auto pageSize = (std::uintptr_t) sysconf (_SC_PAGESIZE);
+    const auto begin = (std::uintptr_t) line.ring / pageSize * pageSize;
+    const auto end = (std::uintptr_t) (line.ring + line.size);
+    std::vector<unsigned char> resident ((end - begin + pageSize - 1) / pageSize);
+    if (mincore ((void*) begin, end - begin, resident.data()) != 0)
+        return -1;
+    return (int) std::count_if (resident.begin(), resident.end(), [] (unsigned char r) { return (r & 1) != 0; });
+}
+}
+
+// A pedal prepared again clears only what it wrote since its ring was zero: the ring reads
+// silent as after clear, and the pages it never ran through stay out of memory.
+TEST (SimdDelayLine, ClearIfWrittenZeroesWhatWasWrittenAndBringsInNoOtherPage)
+{
+    constexpr int frames = 48000, written = 1000;   // 750 KiB; the first 16 KiB written
+    SimdDelayLine line;
+    line.resize (frames);
+    line.setDelay (Float4 (4.0f));
+    const int before = residentPages (line);
+    ASSERT_GE (before, 0);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        line.noteWritten (written);
+        for (int t = 0; t < written; ++t)
+            line.tickFeedback (Float4 (1.0f + (float) t), 0.5f);
+        line.clearIfWritten();
+        EXPECT_EQ (line.writeIndex, 0);
+        EXPECT_LE (residentPages (line), before + written * (int) sizeof (Float4) / 4096 + 2) << "round " << round;
+        for (int i = 0; i < written; ++i)
+            ASSERT_TRUE (simdIsZero (line.ring[i])) << "round " << round << " frame " << i;
+    }
+
+    // Written all round: every frame may hold sound.
+    line.noteWritten (frames + 10);
+    for (int t = 0; t < frames + 10; ++t)
+        line.tickFeedback (Float4 (1.0f), 0.5f);
+    line.clearIfWritten();
+    for (int i = 0; i < line.size; ++i)
+        ASSERT_TRUE (simdIsZero (line.ring[i])) << "frame " << i;
+    EXPECT_EQ (line.framesWritten, 0);
+    EXPECT_TRUE (simdIsZero (line.readInterpolated()));
 }
 
 // setDelayForRestart places the read as setDelay does; the restart after it reads as a

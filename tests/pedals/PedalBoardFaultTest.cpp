@@ -102,7 +102,8 @@ TEST_P (BoardFault, HandsOnNoNonFiniteValue)
 INSTANTIATE_TEST_SUITE_P (PedalBoardFaults, BoardFault, testing::Range (1, numPedalTypes),
                           [] (const testing::TestParamInfo<PedalType>& info) { return "Type" + std::to_string (info.param); });
 
-/** A pedal found holding a NaN in its feedback or filter state (as if it had made one). */
+/** A pedal found holding a NaN in its feedback or filter state (as if it had made one: in a
+    line, only the frames it wrote can hold one). */
 struct PedalFault
 {
     const char* what;
@@ -111,8 +112,8 @@ struct PedalFault
 };
 
 const PedalFault pedalFaults[] = {
-    { "the delay's line", 1, [] (Pedal& p) { auto& line = static_cast<PDLDelay&> (p).line; std::fill_n (line.ring, line.size, Float4 (nan)); } },
-    { "the flanger's line", 3, [] (Pedal& p) { auto& line = static_cast<PDLFlanger&> (p).line; std::fill_n (line.ring, line.size, Float4 (inf)); } },
+    { "the delay's line", 1, [] (Pedal& p) { auto& line = static_cast<PDLDelay&> (p).line; std::fill_n (line.ring, line.framesWritten, Float4 (nan)); } },
+    { "the flanger's line", 3, [] (Pedal& p) { auto& line = static_cast<PDLFlanger&> (p).line; std::fill_n (line.ring, line.framesWritten, Float4 (inf)); } },
     { "the phaser's feedback", 4, [] (Pedal& p) { static_cast<PDLPhaser&> (p).feedbackState = Float4 (nan); } },
     { "an equaliser band", 8, [] (Pedal& p) { static_cast<PDLEqualizer&> (p).filters[2].z1 = Float4 (-inf); } },
 };
@@ -177,7 +178,8 @@ TEST (PedalBoardFaults, TheOutgoingPedalOfAChainChangeIsMendedToo)
 
     // The slot switches as a change starts: the poisoned delay plays on for the outgoing sound.
     auto& line = static_cast<PDLDelay&> (*board.getPedal (0, 1)).line;
-    std::fill_n (line.ring, line.size, Float4 (nan));
+    ASSERT_GT (line.framesWritten, 0);
+    std::fill_n (line.ring, line.framesWritten, Float4 (nan));
     board.setPedalType (0, 4, halfway());
 
     const int lead = Crossfade::leadAt (testRate), fade = Crossfade::lengthAt (testRate);

@@ -631,7 +631,9 @@ TEST (PedalBoardRequests, APedalKeptWithOtherKnobsPlaysTheIncomingSoundOnItsTwin
         const auto [incoming, outgoing, steady] = playInChange (boards, position);
         EXPECT_TRUE (bitIdentical (outgoing, steady)) << position;
         if (position == 0)
+        {
             EXPECT_FALSE (bitIdentical (Frames (incoming.begin(), incoming.begin() + 256), steady));
+        }
     }
 }
 
