@@ -47,6 +47,13 @@ struct CabinetResonator
     /** reset for the audio thread: silences only the frames the delays reach. */
     void silence() noexcept;
 
+    /** Whether it rings at these frequencies with these output gains: a ring can go on into
+        a cabinet that resonates alike, and only then. */
+    bool resonatesAt (Float4 otherFrequencies, Float4 otherOutputGains) const noexcept
+    {
+        return simdAllEqual (frequencies.v, otherFrequencies.v) && simdAllEqual (outputGains.v, otherOutputGains.v);
+    }
+
     Output process (Float4 frame) noexcept { return mix (frame, resonance (frame)); }
 
     /** The resonances a frame adds, before they are added to it. */

@@ -314,6 +314,7 @@ float AmpSimAudioProcessor::usableHostValue (int index, float v) const noexcept
 void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const float sr = usableSampleRate (sampleRate);
+    const bool nothingPlayed = freshStart;   // since construction or the last prepareToPlay
 
     scopeWriteIndex = 0;
     scopeBuffer.clear();
@@ -368,9 +369,8 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     // clearing its line would only bring in pages that no block has needed yet.
     resonator.sampleRate = Float4 (sr);
     resonator.prepare();
-    if (! stagesSilent)
+    if (! nothingPlayed)
         resonator.reset();
-    stagesSilent = true;
 
     cabinetFilters.sampleRate = Float4 (sr);
     cabinetFilters.refresh();

@@ -433,7 +433,6 @@ private:
     int leadLength = 0;                              // frames it plays unheard before (Crossfade.h)
     bool freshStart = true;                          // nothing has played since prepareToPlay
     bool adoptAtCrossfadeEnd = false;                // a request waits for the crossfade's last frame
-    bool stagesSilent = true;                        // no block has run since construction or prepareToPlay
     std::uint64_t adoptedRequest = 0;                // the last restore taken up
     int silentFrames = 0;                            // frames in and out without sound, to the last block's end
     int silenceFrames = 240;                         // how many of them mean that nothing sounds

@@ -95,7 +95,6 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
 
     freshStart = false;
-    stagesSilent = false;
     endMeterBlock();
 }
 

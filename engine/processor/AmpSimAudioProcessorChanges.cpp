@@ -225,8 +225,7 @@ void AmpSimAudioProcessor::switchAtOnce (int offered, bool newCabinet, const Hos
     {
         const Float4 frequenciesBefore = resonator.frequencies, gainsBefore = resonator.outputGains;
         cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, ! freshStart);
-        if (! freshStart && ! (simdAllEqual (resonator.frequencies.v, frequenciesBefore.v)
-                               && simdAllEqual (resonator.outputGains.v, gainsBefore.v)))
+        if (! freshStart && ! resonator.resonatesAt (frequenciesBefore, gainsBefore))
             resonator.silence();
     }
 
@@ -272,8 +271,7 @@ void AmpSimAudioProcessor::startChange (int offered, bool newCabinet, const Host
     outgoingResonator.copyStateFrom (resonator);
     if (newCabinet)
         cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, true);
-    if (simdAllEqual (resonator.frequencies.v, outgoingResonator.frequencies.v)
-        && simdAllEqual (resonator.outputGains.v, outgoingResonator.outputGains.v))
+    if (resonator.resonatesAt (outgoingResonator.frequencies, outgoingResonator.outputGains))
         resonator.scaleHistory (resonanceScaleFor (outgoing.output, outputSmoother.target));
     else
         resonator.silence();
@@ -308,8 +306,7 @@ void AmpSimAudioProcessor::restartChange (int offered, bool newCabinet, const Ho
     if (newCabinet)
     {
         cabinetHandOver.current().applyTo (delayStage, resonator, cabinetFilters, true);
-        if (simdAllEqual (resonator.frequencies.v, outgoingResonator.frequencies.v)
-            && simdAllEqual (resonator.outputGains.v, outgoingResonator.outputGains.v))
+        if (resonator.resonatesAt (outgoingResonator.frequencies, outgoingResonator.outputGains))
         {
             resonator.copyStateFrom (outgoingResonator);
             resonator.scaleHistory (resonanceScaleFor (outgoing.output, outputSmoother.target));

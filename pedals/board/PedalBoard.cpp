@@ -67,7 +67,7 @@ Pedal* PedalBoard::getPedal (int slot, PedalType type) const noexcept
     if (slot < 0 || slot >= numSlots)
         return nullptr;
     type = storedType (type);
-    return &pedalAt (slot, idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_acquire)));
+    return &pedalAt (slot, currentId (slot, type));
 }
 
 PedalType PedalBoard::getSelectedType (int slot) const noexcept
@@ -220,7 +220,7 @@ void PedalBoard::setState (const void* data, int size)
         selectedType[slot].store (type, std::memory_order_release);
 
         // The slot's own pedal of the type, reset: it keeps its knob values.
-        const PedalId id = idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_relaxed));
+        const PedalId id = currentId (slot, type);
         handOver[slot].claim (id);
         handOver[slot].waitUntilIdle();
         Pedal& pedal = pedalAt (slot, id);
@@ -277,7 +277,7 @@ void PedalBoard::restoreSlots (const PedalType (&types)[numSlots], const SlotSet
         // Both pedals of the type may play (one in each sound of a change whose incoming
         // sound has the type): the incoming one, not heard yet, takes the new values.
         const PedalId incoming = typeOf (published) == type ? published
-                                                             : idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_relaxed));
+                                                             : currentId (slot, type);
         currentCopy[(size_t) slot][(size_t) type].store ((std::uint8_t) (incoming >> 4), std::memory_order_release);
         handOver[slot].publish (incoming, true);
 
@@ -394,7 +394,7 @@ void PedalBoard::switchSlot (int slot, PedalType type, const SlotSettings* setti
     // A pedal of the type that does not play where the slot has one; else the slot's own,
     // which drops out while it is prepared.
     const PedalId free = preparablePedal (slot, type);
-    prepareHeldSlot (slot, free >= 0 ? free : idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_relaxed)),
+    prepareHeldSlot (slot, free >= 0 ? free : currentId (slot, type),
                      settings, false);
 }
 
@@ -448,7 +448,7 @@ void PedalBoard::prepare (float newSampleRate)
                 pedal->setSampleRate (rate);
 
         const PedalType chosenType = selectedType[slot].load (std::memory_order_acquire);
-        const PedalId chosen = idOf (chosenType, currentCopy[(size_t) slot][(size_t) chosenType].load (std::memory_order_relaxed));
+        const PedalId chosen = currentId (slot, chosenType);
         pedalAt (slot, chosen).reset();
 
         for (auto& copy : pedals[(size_t) slot])

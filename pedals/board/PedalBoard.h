@@ -161,6 +161,10 @@ private:
     std::array<std::array<std::atomic<std::uint8_t>, numPedalTypes>, numSlots> currentCopy {};
 
     Pedal& pedalAt (int slot, PedalId id) const noexcept { return *pedals[(size_t) slot][(size_t) (id >> 4)][(size_t) typeOf (id)]; }
+    PedalId currentId (int slot, PedalType type) const noexcept
+    {
+        return idOf (type, currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_acquire));
+    }
     std::array<std::atomic<PedalType>, numSlots> selectedType {};
     // What the chosen pedals hold, for readers on other threads. Written by whoever
     // owns the slot's pedal at the time: the audio thread while it plays, a writer
