@@ -2,6 +2,8 @@
 
 #include "ReferenceSignals.h"
 
+#include "engine/processor/MainParameterSpecs.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -58,10 +60,29 @@ bool readChangeFigureOptions (int argc, char* argv[], int first, ChangeFigureOpt
             if (options.input != "sine" && options.input != "riff")
                 return false;
         }
+        else if (std::strcmp (argv[i], "--no-ambience") == 0)
+            options.noAmbience = true;
+        else if (std::strcmp (argv[i], "--no-pedals") == 0)
+            options.noPedals = true;
         else
             rest.push_back (argv[i]);
     }
     return readPresetToolOptions ((int) rest.size(), rest.data(), 1, options.tool);
+}
+
+void removeStagesAsAsked (const ChangeFigureOptions& options, std::vector<PresetRow>& table)
+{
+    for (auto& row : table)
+    {
+        if (options.noAmbience)
+            row.hostValues[ambienceMixParameter] = 0.0f;
+        if (options.noPedals)
+            for (int slot = 0; slot < presetSlots; ++slot)
+                row.hostValues[firstBypassParameter + slot] = 1.0f;
+    }
+    if (options.noAmbience || options.noPedals)
+        std::printf ("Every preset played%s%s.\n\n", options.noAmbience ? " with its ambience mix at 0" : "",
+                     options.noPedals ? (options.noAmbience ? " and every pedal bypassed" : " with every pedal bypassed") : "");
 }
 
 std::vector<int> chosenBlocks (const ChangeFigureOptions& options)

@@ -20,11 +20,17 @@ struct ChangeFigureOptions
     PresetToolOptions tool;
     int blockSize = 0;    // --block: one of changeFigureBlockSizes; 0: all of them
     std::string input;    // --input: "sine", "riff" (the bass line too) or, empty, both
+    // --no-ambience, --no-pedals: every preset played without its ambience (mix 0) or with
+    // every pedal bypassed, to tell what the stateful stages add to a figure.
+    bool noAmbience = false, noPedals = false;
 };
 
-/** Reads [--block n] [--input sine|riff] and the preset tools' options from argv[first] on;
-    false on anything else. */
+/** Reads [--block n] [--input sine|riff] [--no-ambience] [--no-pedals] and the preset tools'
+    options from argv[first] on; false on anything else. */
 bool readChangeFigureOptions (int argc, char* argv[], int first, ChangeFigureOptions& options);
+
+/** Takes out of every row what --no-ambience and --no-pedals ask for, and says so on stdout. */
+void removeStagesAsAsked (const ChangeFigureOptions& options, std::vector<PresetRow>& table);
 
 /** The block sizes the options keep. */
 std::vector<int> chosenBlocks (const ChangeFigureOptions& options);

@@ -516,6 +516,7 @@ int runStreamFigure (const char* name, int argc, char* argv[], int first)
     std::vector<PresetRow> table;
     if (! readPresetRows ("quelm-preset-figures", options.tool.tablePath, table))
         return 1;
+    removeStagesAsAsked (options, table);
 
     if (std::strcmp (name, "silence") == 0)
         return runSilenceFigure (options, table);

@@ -34,10 +34,13 @@
 //
 // Usage: quelm-preset-figures figure [--table [file]] [--only text] [--jobs n]
 //                                    [--block 32|64|512] [--input sine|riff]
+//                                    [--no-ambience] [--no-pedals]
 //   Presets come from the readable preset table (the source one unless a file is given),
 //   the same bytes the embedded resources are made of. --only keeps the presets (or, for
 //   the change figures, the cases involving a preset) whose "category / name" contains
 //   the text; --block and --input keep one block size or input of the change figures.
+//   --no-ambience and --no-pedals play every preset of a change figure with its ambience
+//   mix at 0 or every pedal bypassed: what is left of a miss then is the change's own.
 
 #include "LoadTimeFigure.h"
 #include "PresetFigures.h"
@@ -210,7 +213,10 @@ void summariseColumn (const char* what, size_t column, bool lowIsWorse,
     std::printf ("%s: median %.1f", what, medianOf (all));
     for (const auto& [category, v] : byCategory)
         std::printf (", %s %.1f", presetCategoryNames[category], medianOf (v));
-    std::printf ("; worst %.1f (%s).\n", worst, worstName.c_str());
+    if (worstName.empty())
+        std::printf ("; no preset the goal holds for was measured.\n");
+    else
+        std::printf ("; worst %.1f (%s).\n", worst, worstName.c_str());
 }
 
 /** The presets the presence and response goals hold for: guitar and keys overdrive and distortion. */
@@ -546,7 +552,7 @@ void summariseLevels (const std::vector<const PresetRow*>& rows, std::vector<std
 int usage()
 {
     std::fprintf (stderr, "usage: quelm-preset-figures figure [--table [file]] [--only text] [--jobs n]\n"
-                          "       (the change figures also [--block 32|64|512] [--input sine|riff])\nfigures:");
+                          "       (the change figures also [--block 32|64|512] [--input sine|riff] [--no-ambience] [--no-pedals])\nfigures:");
     for (const auto& f : figures())
         std::fprintf (stderr, " %s", f.name);
     std::fprintf (stderr, " %s load-time\n", streamFigureNames());
