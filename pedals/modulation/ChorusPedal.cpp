@@ -28,7 +28,11 @@ void PDLChorus::init()
     for (auto& d : defaults)
         d = 0.5f;
 
-    line.resizeIfNeeded (lineFramesFor (rateScale));
+    // The delays scale as at 44.1 kHz until setSampleRate, which always follows, sizes the
+    // line for its rate: a line that exists keeps its frames until then.
+    rateScale = Float4 (1.0f);
+    if (line.ring == nullptr)
+        line.resize (lineFramesFor (rateScale));
 
     for (int i = 0; i < 4; ++i)
         smootherFor (i)->snap (defaults[i]);

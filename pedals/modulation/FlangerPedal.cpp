@@ -38,7 +38,11 @@ double PDLFlanger::ringSeconds (const float* knobs, float sampleRate, double ran
 
 void PDLFlanger::init()
 {
-    line.resizeIfNeeded (lineFramesFor (rateScale));
+    // The delays scale as at 44.1 kHz until setSampleRate, which always follows, sizes the
+    // line for its rate: a line that exists keeps its frames until then.
+    rateScale = Float4 (1.0f);
+    if (line.ring == nullptr)
+        line.resize (lineFramesFor (rateScale));
 
     for (int i = 0; i < 5; ++i)
         smootherFor (i)->snap (defaults[i]);

@@ -23,6 +23,7 @@ struct DelayRangeCase
     float sampleRate;
     float amount;
     float previousRate = 0.0f;   // a rate the pedal played at first (the host changed it); 0: none
+    bool chosenAgain = false;    // at the new rate the type is chosen again (init first), not only prepared
 };
 
 void PrintTo (const DelayRangeCase& c, std::ostream* os)
@@ -30,7 +31,7 @@ void PrintTo (const DelayRangeCase& c, std::ostream* os)
     const char* names[] = { "chorus", "flanger", "vibrato" };
     *os << names[(int) c.kind] << " at " << c.sampleRate << " Hz, amount " << c.amount;
     if (c.previousRate > 0.0f)
-        *os << ", after " << c.previousRate << " Hz";
+        *os << ", after " << c.previousRate << " Hz" << (c.chosenAgain ? ", chosen again" : "");
 }
 
 struct SweptDelay
@@ -55,6 +56,11 @@ void prepareForCase (Pedal& pedal, std::initializer_list<float> knobs, const Del
     Float4 frame (0.5f, -0.5f, 0.0f, 0.0f);
     for (int i = 0; i < 5000; ++i)
         pedal.process (&frame, 1);
+    if (c.chosenAgain)
+    {
+        prepareWithKnobs (pedal, knobs, c.sampleRate);
+        return;
+    }
     pedal.setSampleRate (c.sampleRate);
     pedal.reset();
     pedal.snapSmoothing();
@@ -63,8 +69,9 @@ void prepareForCase (Pedal& pedal, std::initializer_list<float> knobs, const Del
 SweptDelay makeSweptDelay (const DelayRangeCase& c)
 {
     const double sr = c.sampleRate;
-    // The chorus's and flanger's delays scale with the last rate above 20 kHz they had.
-    const double scaledRate = sr > 20000.0 ? sr : (c.previousRate > 20000.0f ? c.previousRate : 44100.0);
+    // The chorus's and flanger's delays scale with the last rate above 20 kHz they had since
+    // their type was chosen.
+    const double scaledRate = sr > 20000.0 ? sr : (c.previousRate > 20000.0f && ! c.chosenAgain ? c.previousRate : 44100.0);
     const double scale = scaledRate / 44100.0;
     SweptDelay s;
 
@@ -147,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P (
                        DelayRangeCase { Kind::chorus, 48000.0f, 1.0f, 768000.0f }, DelayRangeCase { Kind::chorus, 768000.0f, 1.0f, 48000.0f },
                        DelayRangeCase { Kind::flanger, 48000.0f, 1.0f, 768000.0f }, DelayRangeCase { Kind::flanger, 768000.0f, 1.0f, 44100.0f },
                        DelayRangeCase { Kind::flanger, 8000.0f, 1.0f, 192000.0f }, DelayRangeCase { Kind::vibrato, 8000.0f, 1.0f, 768000.0f },
-                       DelayRangeCase { Kind::vibrato, 768000.0f, 1.0f, 8000.0f }));
+                       DelayRangeCase { Kind::vibrato, 768000.0f, 1.0f, 8000.0f },
+                       DelayRangeCase { Kind::chorus, 8000.0f, 1.0f, 96000.0f, true }, DelayRangeCase { Kind::flanger, 16000.0f, 1.0f, 192000.0f, true },
+                       DelayRangeCase { Kind::chorus, 48000.0f, 1.0f, 8000.0f, true }));
 
 TEST (ChorusPedal, RightSideLeadsByHalfACycleTimesStereo)
 {
