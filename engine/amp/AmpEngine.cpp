@@ -117,8 +117,6 @@ void AmpEngine::prepare() noexcept
         unit.splitA.setSampleRate (rate);
         unit.splitB.setSampleRate (rate);
         configureSplitters (unit, AmpBandLayout::edges());
-        unit.splitA.reset();
-        unit.splitB.reset();
     }
     packedSplitA.takeCoefficients (channelUnits[0].splitA, channelUnits[1].splitA);
 
@@ -128,13 +126,11 @@ void AmpEngine::prepare() noexcept
         {
             const auto c = BiquadCoefficients::makeLowPass (rate, limitDesignFrequency (bandLowPassCutoffs[s], rate));
             for (auto& filter : channel[s])
-            {
                 filter.setCoefficients (c);
-                filter.reset();
-            }
         }
     }
 
+    clearSignalState();
     snapControls();
 }
 

@@ -11,6 +11,7 @@ namespace
     constexpr juce::juce_wchar minusSign = 0x2212;
     constexpr juce::juce_wchar enDash = 0x2013;   // what some text fields turn a minus into
     constexpr int searchSteps = 40;               // far below a float's step in 0..1
+    constexpr int maxTextLength = 64;             // characters read of a text, far beyond any value text
 
     bool isDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
 
@@ -37,84 +38,40 @@ namespace
         }
         return Edge { below, above };
     }
-
-    /** The first maxTextLength characters of a text after its leading white space, read once
-        into code points with either minus sign and the en dash as "-" and a comma as the point,
-        trailing white space dropped. A juce::String finds a character by walking its UTF-8
-        from the start; indexing this instead keeps a parse linear in the text's length, and a
-        host that hands over an endless text costs no more than a short one. */
-    class ReadText
-    {
-    public:
-        static constexpr int maxTextLength = 64;   // far beyond any value text
-
-        explicit ReadText (const juce::String& text) noexcept
-        {
-            auto p = text.getCharPointer();
-            while (p.isWhitespace())
-                ++p;
-
-            while (count < maxTextLength && ! p.isEmpty())
-            {
-                const juce::juce_wchar c = p.getAndAdvance();
-                chars[count++] = c == minusSign || c == enDash ? '-' : (c == ',' ? '.' : c);
-            }
-            while (count > 0 && juce::CharacterFunctions::isWhitespace (chars[count - 1]))
-                --count;
-            chars[count] = 0;
-        }
-
-        int length() const noexcept { return count; }
-
-        /** The character at i; 0 at or past the end. */
-        juce::juce_wchar operator[] (int i) const noexcept { return i >= 0 && i < count ? chars[i] : 0; }
-
-        /** Where "inf" (any case) first starts at or after from; -1 when nowhere. */
-        int indexOfInfinity (int from) const noexcept
-        {
-            const auto lower = [] (juce::juce_wchar c) { return juce::CharacterFunctions::toLowerCase (c); };
-            for (int i = from; i + 2 < count; ++i)
-                if (lower (chars[i]) == 'i' && lower (chars[i + 1]) == 'n' && lower (chars[i + 2]) == 'f')
-                    return i;
-            return -1;
-        }
-
-        /** The text from character i on, for the framework's number reader. */
-        juce::CharPointer_UTF32 from (int i) const noexcept { return juce::CharPointer_UTF32 (chars + i); }
-
-    private:
-        juce::juce_wchar chars[maxTextLength + 1] {};
-        int count = 0;
-    };
 }
 
 std::optional<double> shownNumber (const juce::String& text)
 {
-    const ReadText t (text);
+    // Only the first characters after leading white space are read: a host that hands over
+    // an endless text costs no more than a short one.
+    juce::String t = juce::String (text.getCharPointer().findEndOfWhitespace(), (size_t) maxTextLength)
+                         .trimEnd()
+                         .replaceCharacter (minusSign, '-')
+                         .replaceCharacter (enDash, '-')
+                         .replaceCharacter (',', '.');
 
-    int at = 0;
     double sign = 1.0;
     const juce::juce_wchar side = juce::CharacterFunctions::toUpperCase (t[0]);
     if ((side == 'L' || side == 'R') && ! juce::CharacterFunctions::isLetter (t[1]))
     {
         sign = side == 'L' ? -1.0 : 1.0;
-        for (at = 1; t[at] == ':' || t[at] == ' '; ++at) {}
+        t = t.substring (1).trimCharactersAtStart (": ");
     }
 
-    const int inf = t.indexOfInfinity (at);
+    const int inf = t.indexOfIgnoreCase ("inf");
+    int start = 0;
     const auto startsNumber = [&t] (int i) { return isDigit (t[i]) || (t[i] == '.' && isDigit (t[i + 1])); };
-    int start = at;
     while (start < t.length() && ! startsNumber (start) && start != inf)
         ++start;
 
     if (start >= t.length())
         return std::nullopt;
 
-    const bool negative = start > at && t[start - 1] == '-';
+    const bool negative = start > 0 && t[start - 1] == '-';
     if (start == inf)
         return sign * (negative ? -1.0 : 1.0) * std::numeric_limits<double>::infinity();
 
-    auto p = t.from (start);
+    auto p = t.getCharPointer() + start;
     double number = juce::CharacterFunctions::readDoubleValue (p);
     while (p.isWhitespace())
         ++p;

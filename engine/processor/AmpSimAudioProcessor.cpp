@@ -344,7 +344,6 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     releaseEngine (fadingEngine);
     fadingEngine = noEngine;
     changeLeft = 0;
-    adoptAtCrossfadeEnd = false;
     applySharedControls();
     fadeLength = Crossfade::lengthAt (sr);
     leadLength = Crossfade::leadAt (sr);
@@ -399,10 +398,10 @@ void AmpSimAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 void AmpSimAudioProcessor::bringInPages (int maximumExpectedSamplesPerBlock) noexcept
 {
     // Memory fresh from the system costs a page fault where it is first used. What a block
-    // of the announced length and the first change of sound write at once (the spare
-    // engines, the buffers of the outgoing path) is brought in here, off the audio thread;
-    // the lines that blocks walk a little further each time come in as they go. The spare
-    // engines are brought in where prepareToPlay holds the loader.
+    // of the announced length and the first change of sound write at once (the buffers of
+    // the outgoing path here; the spare engines where prepareToPlay holds the loader) is
+    // brought in off the audio thread; the lines that blocks walk a little further each
+    // time come in as they go.
     const auto frames = (std::size_t) std::clamp (maximumExpectedSamplesPerBlock, 1, maxChunkFrames);
     const std::size_t changeFrames = std::min (frames, (std::size_t) Crossfade::maxFrames);
     touchPages (frameBuffer.get(), sizeof (Float4) * frames);

@@ -284,8 +284,9 @@ private:
     void endMeterBlock() noexcept;
 
     /** The block-start steps that read the host: the newest request for a new sound where
-        it can be adopted, else the host values for the sound that plays. */
-    void followHost (int numSamples) noexcept;
+        it can be adopted, else the host values for the sound that plays. True when a request
+        waits for the running crossfade: the block calls this again on its last frame. */
+    bool followHost (int numSamples) noexcept;
 
     void processChunk (float* const* channels, int numIn, int numOut, int numSamples) noexcept;
 
@@ -432,7 +433,6 @@ private:
     int fadeLength = 1;                              // frames of a change's fade at the host's rate
     int leadLength = 0;                              // frames it plays unheard before (Crossfade.h)
     bool freshStart = true;                          // nothing has played since prepareToPlay
-    bool adoptAtCrossfadeEnd = false;                // a request waits for the crossfade's last frame
     std::uint64_t adoptedRequest = 0;                // the last restore taken up
     int silentFrames = 0;                            // frames in and out without sound, to the last block's end
     int silenceFrames = 240;                         // how many of them mean that nothing sounds

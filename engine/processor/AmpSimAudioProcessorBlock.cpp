@@ -45,7 +45,7 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         return;
     }
 
-    followHost (numSamples);
+    bool adoptAtCrossfadeEnd = followHost (numSamples);
 
     const int active = activeEngineIndex.load (std::memory_order_relaxed);
 
@@ -77,7 +77,7 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                 processChunk (chunk, numIn, numOut, length);
 
                 if (adoptAtCrossfadeEnd && changeLeft == 0 && offset + length < numSamples)
-                    followHost (numSamples - offset - length);
+                    adoptAtCrossfadeEnd = followHost (numSamples - offset - length);
             }
 
             mendOutput (all, numOut, numSamples);
@@ -98,32 +98,30 @@ void AmpSimAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     endMeterBlock();
 }
 
-void AmpSimAudioProcessor::followHost (int numSamples) noexcept
+bool AmpSimAudioProcessor::followHost (int numSamples) noexcept
 {
     // While a restore writes the host values and the models, blocks play on with what they
     // had: the new preset starts as a whole once the restore is done.
     if (restoresRunning.load (std::memory_order_acquire) != 0)
     {
-        adoptAtCrossfadeEnd = false;
         holdLeadWhileRestoring (numSamples);
-        return;
+        return false;
     }
 
     const HostControls controls = readHostControls();
     if (! requestWaiting())
     {
-        adoptAtCrossfadeEnd = false;
         applyControls (controls, numSamples);
-        return;
+        return false;
     }
 
     // A request inside a change's crossfade waits for its end; the host values are the
     // request's by now, so the sound fading in keeps its own meanwhile.
-    adoptAtCrossfadeEnd = changeLeft > 0 && ! inLead();
-    if (adoptAtCrossfadeEnd)
-        return;
+    if (changeLeft > 0 && ! inLead())
+        return true;
 
     adoptRequest (controls, numSamples);
+    return false;
 }
 
 void AmpSimAudioProcessor::endMeterBlock() noexcept

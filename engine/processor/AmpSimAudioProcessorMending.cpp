@@ -2,9 +2,10 @@
 // only finite and bounded (processChunk), the board mends its own slots, and every stage
 // after it is stable, so none of this acts in a healthy chain. Should a stage make such a
 // value anyway, it would stay in that stage's state for good; one check per block finds it:
-// every stage's state reaches the output within the block, except the engine's, which its
-// shaping tables hide (they map NaN to a constant, and the cabinet's high-pass removes
-// that): its filter state is checked itself. The equaliser before it shows through it.
+// every stage's state reaches the output (a delay's or the reverb's within its delay, at a
+// later block's check), except the engine's, which its shaping tables hide (they map NaN
+// to a constant, and the cabinet's high-pass removes that): its filter state is checked
+// itself. The equaliser before it shows through it.
 
 #include "AmpSimAudioProcessor.h"
 

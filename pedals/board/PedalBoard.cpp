@@ -239,33 +239,26 @@ void PedalBoard::restoreSlots (const PedalType (&types)[numSlots], const SlotSet
     for (int slot = 0; slot < numSlots; ++slot)
     {
         const PedalType type = storedType (types[slot]);
-        const PedalId published = handOver[slot].publishedType();
+        const PedalId published = handOver[slot].publishedId();
         selectedType[slot].store (type, std::memory_order_release);
 
         // The same pedal with the same knob values plays on (the one a restore before this
-        // chose, or the one the slot plays now); anything else gets a pedal of its own,
-        // prepared where the audio side cannot be playing it.
+        // chose); anything else gets a pedal of its own, prepared where the audio side
+        // cannot be playing it.
         if (typeOf (published) == type && asksTheSame (slot, published, settings[slot]))
             continue;
 
         // A pedal of the type that plays now (the slot's, or the outgoing sound's of a change,
         // as when a preset is chosen and then the one before it again) with the same knob
         // values plays on as it is: it is the sound asked for, ringing as it rings.
-        const std::uint32_t inUse = idsInUse[(size_t) slot].load (std::memory_order_acquire);
-        bool takenAsItIs = false;
-        for (int copy = 0; copy < 2 && type != 0 && ! takenAsItIs; ++copy)
+        const PedalId playing = playingAsAsked (slot, type, settings[slot]);
+        if (playing >= 0)
         {
-            const PedalId id = idOf (type, copy);
-            if ((inUse & (1u << id)) != 0 && asksTheSame (slot, id, settings[slot]))
-            {
-                currentCopy[(size_t) slot][(size_t) type].store ((std::uint8_t) copy, std::memory_order_release);
-                copyKnobValues (slot, pedalAt (slot, id));
-                handOver[slot].publish (id, true);
-                takenAsItIs = true;
-            }
-        }
-        if (takenAsItIs)
+            currentCopy[(size_t) slot][(size_t) type].store ((std::uint8_t) (playing >> 4), std::memory_order_release);
+            showKnobs (slot, playing, settings[slot]);
+            handOver[slot].publish (playing, true);
             continue;
+        }
 
         const PedalId free = preparablePedal (slot, type);
         if (free >= 0)
@@ -282,13 +275,34 @@ void PedalBoard::restoreSlots (const PedalType (&types)[numSlots], const SlotSet
         handOver[slot].publish (incoming, true);
 
         // Until the knob values reach the pedal, the readable copy shows them as it will hold them.
-        const int count = pedalAt (slot, incoming).getNumParameters();
-        for (int knob = 0; knob < knobsPerSlot; ++knob)
-        {
-            const float value = knob < count ? clampNormalised (settings[slot].knobs[knob]) : 0.0f;
-            knobValues[(size_t) (slot * knobsPerSlot + knob)].store (value, std::memory_order_relaxed);
-            askedKnobs[(size_t) slot][(size_t) incoming][(size_t) knob].store (value, std::memory_order_relaxed);
-        }
+        showKnobs (slot, incoming, settings[slot]);
+    }
+}
+
+PedalBoard::PedalId PedalBoard::playingAsAsked (int slot, PedalType type, const SlotSettings& settings) const noexcept
+{
+    if (type == 0)
+        return -1;
+
+    const std::uint32_t inUse = idsInUse[(size_t) slot].load (std::memory_order_acquire);
+    for (int copy = 0; copy < 2; ++copy)
+    {
+        const PedalId id = idOf (type, copy);
+        if ((inUse & (1u << id)) != 0 && asksTheSame (slot, id, settings))
+            return id;
+    }
+    return -1;
+}
+
+void PedalBoard::showKnobs (int slot, PedalId id, const SlotSettings& settings) noexcept
+{
+    // From the settings, not the pedal: the audio side may be playing it.
+    const int count = pedalAt (slot, id).getNumParameters();
+    for (int knob = 0; knob < knobsPerSlot; ++knob)
+    {
+        const float value = knob < count ? clampNormalised (settings.knobs[knob]) : 0.0f;
+        knobValues[(size_t) (slot * knobsPerSlot + knob)].store (value, std::memory_order_relaxed);
+        askedKnobs[(size_t) slot][(size_t) id][(size_t) knob].store (value, std::memory_order_relaxed);
     }
 }
 
@@ -299,7 +313,7 @@ PedalBoard::PedalId PedalBoard::preparablePedal (int slot, PedalType type) const
 
     // The pedal published last may be followed at any moment; the others only once published.
     const std::uint32_t busy = idsInUse[(size_t) slot].load (std::memory_order_acquire)
-                             | (1u << handOver[slot].publishedType());
+                             | (1u << handOver[slot].publishedId());
     const int current = currentCopy[(size_t) slot][(size_t) type].load (std::memory_order_relaxed);
     for (const int copy : { current, 1 - current })
         if ((busy & (1u << idOf (type, copy))) == 0)

@@ -24,8 +24,8 @@
 // (adoptChainSlots), so that a preset never plays its pedals through another preset's
 // amplifier. Requests may follow each other faster than changes end: a restore prepares
 // only pedals that play nowhere (where both pedals of a type play, the incoming sound's
-// takes the new values), and a step back inside a change's lead plays on with the
-// outgoing sound's pedal where it has the same knob values.
+// takes the new values), and a step back inside a change plays on with the outgoing
+// sound's pedal where it has the same knob values.
 //
 // Threads: process() and setParameter() run on the audio thread and never
 // wait. setPedalType() and parkSlot() (message thread), setState() and
@@ -261,6 +261,13 @@ private:
 
     /** The settings are what the slot's pedal was asked to play last (any thread). */
     bool asksTheSame (int slot, PedalId id, const SlotSettings& settings) const noexcept;
+
+    /** Writer side: a pedal of the type that the audio side plays now (in either sound of a
+        change) and was asked for these knob values last, or -1. */
+    PedalId playingAsAsked (int slot, PedalType type, const SlotSettings& settings) const noexcept;
+
+    /** Writer side: the settings' knob values as the readable copy and as asked of the pedal. */
+    void showKnobs (int slot, PedalId id, const SlotSettings& settings) noexcept;
 
     /** Two of the slot's pedals (of one type) were asked for the same knob values last. */
     bool asksTheSame (int slot, PedalId a, PedalId b) const noexcept;

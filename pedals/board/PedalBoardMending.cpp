@@ -29,12 +29,12 @@ void PedalBoard::mendSlots (Float4* frames, int numFrames, const ChainChange* ch
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        // Every pedal the slot may have played in this block, as far as the audio side may
-        // still use it: one that a writer prepares meanwhile is cleared by the writer.
-        const SlotSound& sound = sounds[(size_t) slot];
+        // Every pedal the slot plays, as far as the audio side may still use it: one that a
+        // writer prepares meanwhile is cleared by the writer.
+        const std::uint32_t ids = idsOf (sounds[(size_t) slot]);
         const SlotHandOver::Use use = handOver[slot].acquire();
-        for (const PedalId id : { sound.playing, sound.fading, sound.outgoing })
-            if (use.mayPlay (id))
+        for (PedalId id = 1; id < numIds; ++id)
+            if ((ids & (1u << id)) != 0 && use.mayPlay (id))
                 pedalAt (slot, id).reset();
         handOver[slot].release();
     }

@@ -24,7 +24,6 @@
 // type is a parameter only so that a test can stop a writer between the two.
 #pragma once
 
-#include "pedals/board/Pedal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -48,13 +47,13 @@ public:
     /** What the audio side may use until release(). */
     struct Use
     {
-        PedalType published = 0;
+        int published = 0;          // the id of the pedal published last
         int claim = noClaim;
         std::uint32_t generation = 0;
         bool awaitsChain = false;   // the publish waits for a change of the whole chain
 
-        /** The pedal of type t may play (type 0, the empty pedal, never needs to). */
-        bool mayPlay (PedalType t) const noexcept { return t != 0 && claim != allPedals && claim != t; }
+        /** The pedal with this id may play (id 0, the empty pedal, never needs to). */
+        bool mayPlay (int id) const noexcept { return id != 0 && claim != allPedals && claim != id; }
     };
 
     // Audio side ------------------------------------------------------------------
@@ -72,8 +71,8 @@ public:
     }
 
     // Writer side -----------------------------------------------------------------
-    /** No new use of the type's pedal begins after this returns (see waitUntilIdle). */
-    void claim (PedalType type) noexcept { setClaim ((int) type); }
+    /** No new use of the pedal begins after this returns (see waitUntilIdle). */
+    void claim (int id) noexcept { setClaim (id); }
 
     /** No pedal of the slot plays until the next publish. */
     void park() noexcept { setClaim (allPedals); }
@@ -86,18 +85,18 @@ public:
     }
 
     /** Makes a pedal the slot's (fully prepared, or one that plays as it is) and ends any claim. */
-    void publish (PedalType type, bool awaitsChain = false) noexcept
+    void publish (int id, bool awaitsChain = false) noexcept
     {
-        change ([type, awaitsChain] (Use now) { return Use { type, noClaim, now.generation + 1, awaitsChain }; });
+        change ([id, awaitsChain] (Use now) { return Use { id, noClaim, now.generation + 1, awaitsChain }; });
     }
 
-    PedalType publishedType() const noexcept { return decode (word.load (std::memory_order_acquire)).published; }
+    int publishedId() const noexcept { return decode (word.load (std::memory_order_acquire)).published; }
 
     /** The word as it is, without a use (what the audio side would see next). */
     Use peek() const noexcept { return decode (word.load (std::memory_order_acquire)); }
 
 private:
-    // Bits 0-7 the published type, 8-15 the claim, 16-30 the generation, 31 the publish
+    // Bits 0-7 the published pedal, 8-15 the claim, 16-30 the generation, 31 the publish
     // awaits a chain change. Only the writers change the word.
     static constexpr std::uint32_t generationMask = 0x7fff;
     static constexpr std::uint32_t chainBit = 1u << 31;
@@ -110,7 +109,7 @@ private:
 
     static Use decode (std::uint32_t w) noexcept
     {
-        return { (PedalType) (w & 0xff), (int) ((w >> 8) & 0xff), (w >> 16) & generationMask, (w & chainBit) != 0 };
+        return { (int) (w & 0xff), (int) ((w >> 8) & 0xff), (w >> 16) & generationMask, (w & chainBit) != 0 };
     }
 
     void setClaim (int claim) noexcept

@@ -75,7 +75,7 @@ TEST (SlotHandOver, WriterWaitsForTheUseInFlight)
     slot.release();
     writer.join();
     EXPECT_TRUE (prepared);
-    EXPECT_EQ (slot.publishedType(), 3);
+    EXPECT_EQ (slot.publishedId(), 3);
 }
 
 /** The hand-over's word with a pause between a writer's read and its write: whatever the
